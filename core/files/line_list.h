@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/byte_block.h"
+
 namespace tolvane {
 
 // An ordered list of text lines (bytes, never converted) held in one block of memory: the
@@ -14,8 +16,9 @@ namespace tolvane {
 // so a million lines cost one allocation for the text and one for the spans, and moving or
 // removing a line moves a span, never text.
 //
-// Replacing or adding a line appends its bytes to the block; the block is compacted when the
-// bytes no line uses outgrow the live ones.
+// Replacing or adding a line appends its bytes to a second, growing block (a block split from
+// a file is never written to: it may be the file itself, mapped read-only); the two are
+// compacted into one when the bytes no line uses outgrow the live ones.
 class LineList {
   public:
     LineList() = default;
@@ -26,12 +29,17 @@ class LineList {
     // CR LF, at a CR not followed by LF, or at an LF; a line end at the very end adds no empty
     // line; nothing is trimmed. Takes the text as the list's block.
     static LineList Split(std::string text);
+    static LineList Split(ByteBlock text);
 
     std::size_t size() const { return spans_.size(); }
     bool empty() const { return spans_.empty(); }
     std::string_view operator[](std::size_t index) const {
         const Span& span = spans_[index];
-        return std::string_view(bytes_).substr(span.offset, span.length);
+        // Offsets past the split block's end count on in the block of added lines.
+        const std::size_t split_bytes = block_.size();
+        const char* start = span.offset < split_bytes ? block_.data() + span.offset
+                                                      : bytes_.data() + (span.offset - split_bytes);
+        return std::string_view(start, span.length);
     }
 
     void PushBack(std::string_view line);
@@ -55,10 +63,14 @@ class LineList {
         std::uint64_t length;
     };
 
+    // Takes the lines of `text` (already cut at its NUL) as spans, counted from its start.
+    void SplitSpans(std::string_view text);
+    void ReserveSpans(std::string_view text);
     Span AppendBytes(std::string_view line);
     void CompactIfWasteful();
 
-    std::string bytes_;
+    ByteBlock block_;    // the text the list was split from, when it came as a block
+    std::string bytes_;  // the text it was split from as a string, and every line added since
     std::vector<Span> spans_;
     std::size_t live_bytes_ = 0;
 };

@@ -18,10 +18,19 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(tolvane::ToWidgetText(title));
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     QApplication::setWindowIcon(tolvane::GlyphIcon("tolvane"));
+    const std::optional<std::string> list_file = tolvane::ListFileArgument(application.arguments());
     return tolvane::RunProgram(
         application,
-        [&title] {
-            return std::make_unique<tolvane::MainWindow>(tolvane::QtWindowServices(title));
+        [&title, &list_file] {
+            auto window = std::make_unique<tolvane::MainWindow>(tolvane::QtWindowServices(title));
+            if (list_file) {
+                // Once the window is on screen, so that an error box has the window behind it.
+                QMetaObject::invokeMethod(
+                    window.get(),
+                    [shown = window.get(), path = *list_file] { shown->OpenListAtStart(path); },
+                    Qt::QueuedConnection);
+            }
+            return window;
         },
         tolvane::ShowApplicationErrorBox);
 }

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
 
 #include "core/files/paths.h"
 #include "gui/pages/database_page.h"
@@ -13,6 +16,7 @@
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/glyphs.h"
 #include "gui/widgets/override_cursor.h"
+#include "gui/widgets/page_controls.h"
 #include "gui/widgets/page_frame.h"
 #include "gui/widgets/tool_button.h"
 #include "gui/widgets/window_font.h"
@@ -33,8 +37,9 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     setFont(WindowFont());
     // The size is set once, before any size change is put to CanResize.
     setFixedSize(kClientSize);
-    move(kPosition);
+    PlaceOnScreen();
     qApp->installEventFilter(&select_all_on_focus_);
+    qApp->installEventFilter(&focus_always_shown_);
 
     BuildToolBar();
     database_page_ = new DatabasePage(items_, *services_.messages, *services_.save_list,
@@ -66,20 +71,30 @@ void MainWindow::BuildToolBar() {
     SetPanelBevel(*tool_bar_);
     tool_buttons_ = new QButtonGroup(this);
     tool_buttons_->setExclusive(true);
-    database_button_ =
-        AddToolButton("databaseButton", "Database", "database", 0, &MainWindow::ShowDatabasePage);
-    preview_button_ =
-        AddToolButton("previewButton", "Preview", "preview", 75, &MainWindow::ShowPreviewPage);
-    help_button_ = AddToolButton("helpButton", "Help", "help", 150, &MainWindow::ShowHelpPage);
-    AddToolButton("exitButton", "Exit", "exit", 225, &MainWindow::Exit);
+    database_button_ = AddToolButton("databaseButton", "Database", "database", 0,
+                                     Qt::CTRL | Qt::Key_1, &MainWindow::ShowDatabasePage);
+    preview_button_ = AddToolButton("previewButton", "Preview", "preview", 75, Qt::CTRL | Qt::Key_2,
+                                    &MainWindow::ShowPreviewPage);
+    help_button_ = AddToolButton("helpButton", "Help", "help", 150, Qt::CTRL | Qt::Key_3,
+                                 &MainWindow::ShowHelpPage);
+    AddToolButton("exitButton", "Exit", "exit", 225, Qt::CTRL | Qt::Key_Q, &MainWindow::Exit);
+    // F5 builds the preview as well, as it reloads a page in a web browser.
+    auto* build_key = new QShortcut(Qt::Key_F5, preview_button_);
+    connect(build_key, &QShortcut::activated, preview_button_, &QAbstractButton::click);
+    preview_button_->setToolTip(
+        QStringLiteral("Preview (%1, %2)")
+            .arg(preview_button_->shortcut().toString(QKeySequence::NativeText),
+                 build_key->key().toString(QKeySequence::NativeText)));
     database_button_->setChecked(true);
 }
 
 ToolButton* MainWindow::AddToolButton(const char* name, const char* caption, const char* glyph,
-                                      int top, void (MainWindow::*handler)()) {
+                                      int top, const QKeySequence& key,
+                                      void (MainWindow::*handler)()) {
     auto* button = new ToolButton(QString::fromLatin1(caption), GlyphPixmap(glyph), tool_bar_);
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(QString::fromLatin1(caption));
+    SetShortcutWithTip(button, key, QString::fromLatin1(caption));
     button->move(0, top);
     tool_buttons_->addButton(button);
     ConnectGuarded(button, &QAbstractButton::clicked, this, *services_.messages,
@@ -93,6 +108,21 @@ void MainWindow::Start() {
         preview_page_->GoHome();
         preview_page_->Builder().SetProgramFolder(TrimToFolder(ProgramFilePath()));
     });
+}
+
+void MainWindow::PlaceOnScreen() {
+    move(kPosition);
+    const QScreen* screen = QGuiApplication::screenAt(kPosition);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        move(PositionOnScreen(frameGeometry(), screen->availableGeometry()));
+    }
+}
+
+void MainWindow::OpenListAtStart(const std::string& path) {
+    RunGuarded(*services_.messages, [&] { database_page_->OpenListFile(path); });
 }
 
 std::array<QWidget*, 3> MainWindow::Pages() const {
@@ -156,9 +186,26 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing asks nothing and saves nothing; the program ends.
+    // Every way of closing (Exit, the close box, the window manager's keys) comes here: a
+    // changed list is not thrown away without a question.
+    bool may_close = false;
+    RunGuarded(*services_.messages, [&] { may_close = database_page_->MayDropChanges(); });
+    if (!may_close) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
+}
+
+QPoint PositionOnScreen(const QRect& frame, const QRect& available) {
+    // Right and bottom edges first, so that a window too large for the area keeps its
+    // top-left corner on it.
+    const int x =
+        std::max(std::min(frame.x(), available.right() + 1 - frame.width()), available.left());
+    const int y =
+        std::max(std::min(frame.y(), available.bottom() + 1 - frame.height()), available.top());
+    return {x, y};
 }
 
 }  // namespace tolvane

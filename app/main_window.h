@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <array>
+#include <string>
 
 #include "app/window_services.h"
 #include "core/items/item_list.h"
+#include "gui/widgets/focus_always_shown.h"
 #include "gui/widgets/select_all_on_focus.h"
 
 class QButtonGroup;
@@ -21,8 +25,9 @@ class ToolButton;
 
 // The program's one window: the tool bar on the left, and the three pages on the same rectangle
 // beside it, one visible at a time. Its client area is fixed at 535 x 300: dragging a border,
-// maximising and restoring change only its position. It owns the item list and
-// every service it was given.
+// maximising and restoring change only its position. It opens at kPosition when it fits there
+// on its screen, else as near as it lies wholly on the screen. It owns the item list and
+// every service it was given. Closing it in any way asks first whether to save a changed list.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -40,6 +45,9 @@ class MainWindow : public QWidget {
     void Start();
     // Shows the page of the tool button that is down.
     void ShowSelectedPage();
+    // Opens the list file the program was started with; an error goes to the error box and
+    // the window goes on with the list it had.
+    void OpenListAtStart(const std::string& path);
 
     // The tool buttons' handlers. "Preview" builds the preview every time it is clicked.
     void ShowDatabasePage();
@@ -58,14 +66,16 @@ class MainWindow : public QWidget {
 
   private:
     void BuildToolBar();
+    void PlaceOnScreen();
     ToolButton* AddToolButton(const char* name, const char* caption, const char* glyph, int top,
-                              void (MainWindow::*handler)());
+                              const QKeySequence& key, void (MainWindow::*handler)());
     std::array<QWidget*, 3> Pages() const;
     bool PageHasFocus() const;
 
     WindowServices services_;
     ItemList items_;
     SelectAllOnFocus select_all_on_focus_;
+    FocusAlwaysShown focus_always_shown_;
     QFrame* tool_bar_ = nullptr;
     QButtonGroup* tool_buttons_ = nullptr;
     ToolButton* database_button_ = nullptr;
@@ -75,5 +85,10 @@ class MainWindow : public QWidget {
     PreviewPage* preview_page_ = nullptr;
     HelpPage* help_page_ = nullptr;
 };
+
+// Where a window whose frame is `frame` goes so as to lie wholly on `available` (a screen's area
+// without its panels): where it is when it fits, else moved the least; a window larger than
+// the area keeps its top-left corner on it.
+QPoint PositionOnScreen(const QRect& frame, const QRect& available);
 
 }  // namespace tolvane

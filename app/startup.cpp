@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 
+#include <QFile>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -73,6 +74,13 @@ int RunProgram(QApplication& application,
     window->show();
     application.exec();
     return 0;
+}
+
+std::optional<std::string> ListFileArgument(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(arguments.at(1)).toStdString();
 }
 
 }  // namespace tolvane

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tolvane {
@@ -15,5 +17,10 @@ namespace tolvane {
 int RunProgram(QApplication& application,
                const std::function<std::unique_ptr<QWidget>()>& build_window,
                const std::function<void(const std::string&)>& show_application_error);
+
+// The list file named on the command line (`Tolvane FILE.til`, as the desktop opens a list),
+// as the file system spells its path; nothing without one. Qt's own options are gone from
+// `arguments` by now; any further arguments are left alone.
+std::optional<std::string> ListFileArgument(const QStringList& arguments);
 
 }  // namespace tolvane

@@ -85,8 +85,8 @@ void ItemEditor::ClearList() {
 
 void ItemEditor::MoveCurrentItem(int to_line) {
     list_.MoveItem(current_row_ - 1, to_line);
-    // The selection follows the moved item (the view's cursor stays on its row number), so
-    // pressing the same button again moves the same item further.
+    // The selection follows the moved item, as the view's cursor does, so pressing the same
+    // button again moves the same item further.
     bool grant = true;
     SelectCell(current_column_, to_line + 1, grant);
 }

@@ -162,6 +162,10 @@ void ItemList::MoveItem(int from, int to) {
     }
     const int old_row_count = RowCount();
     lines_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+    // The highlight stays on the item it marked, so the next operation acts on what it shows.
+    if (cursor_row_ == from + 1) {
+        cursor_row_ = to + 1;
+    }
     AdjustAfterChange(old_row_count);
 }
 
@@ -196,20 +200,24 @@ void ItemList::MoveRequest(int column, int row) {
         const int old = cursor_row_;
         RemoveRow(old);
         if (row < old) {
-            cursor_row_ = row;
-            Notify();
+            Select(column, row);
         } else if (row > old) {
             MoveRequest(column, row - 1);
         }
         return;
     }
+    Select(column, row);
+}
+
+void ItemList::Select(int column, int row) {
     bool grant = true;
     if (on_select_) {
         on_select_(column, row, grant);
     }
-    // Only the caption column takes the cursor; a refused request leaves it where it was.
-    if (column == kCaptionColumn && grant && row < RowCount()) {
+    // A refused request leaves the cursor where it was.
+    if (grant && row < RowCount()) {
         cursor_row_ = row;
+        cursor_column_ = column;
         Notify();
     }
 }
@@ -221,6 +229,7 @@ void ItemList::EscapePressed() {
 }
 
 void ItemList::AdjustAfterChange(int old_row_count) {
+    modified_ = true;
     const int new_row_count = RowCount();
     if (new_row_count != old_row_count && cursor_row_ >= new_row_count) {
         MoveRequest(kCaptionColumn, new_row_count - 1);

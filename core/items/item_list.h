@@ -14,11 +14,12 @@ namespace tolvane {
 // Rows: row 0 is the title row, row r >= 1 shows item r (line r - 1); the row count is
 // max(item count, 1) + 1, so an empty list still shows one empty placeholder row.
 //
-// The grid's cursor always sits in the caption column on a row from 1 to row count - 1. The
-// selection notification (ItemEditor::SelectCell in the program) runs inside move requests, before
-// the cursor moves; the calls nest: notification inside move request inside RemoveRow and
-// inside the change adjustment. A view binds to this class and only draws what it says.
-// Calls naming a row or a column outside the grid change nothing (the title row is never
+// The grid's cursor sits in one cell of a row from 1 to row count - 1, and its row is always the
+// current item of the program: every granted selection moves it there, and a moved line takes
+// it along. The selection notification (ItemEditor::SelectCell in the program) runs inside move
+// requests, before the cursor moves; the calls nest: notification inside move request inside
+// RemoveRow and inside the change adjustment. A view binds to this class and only draws what it
+// says. Calls naming a row or a column outside the grid change nothing (the title row is never
 // written and never takes the cursor).
 class ItemList {
   public:
@@ -38,6 +39,11 @@ class ItemList {
     int ItemCount() const;
     int RowCount() const;
     int CursorRow() const { return cursor_row_; }
+    int CursorColumn() const { return cursor_column_; }
+    // Whether the lines changed since the list was made or last marked unmodified (saved or
+    // opened).
+    bool IsModified() const { return modified_; }
+    void MarkUnmodified() { modified_ = false; }
 
     // Row 0: the column title; other rows: "" while the list is empty, else the read-back rule.
     std::string_view CellText(int column, int row) const;
@@ -61,7 +67,8 @@ class ItemList {
     void SetCellText(int column, int row, std::string_view text);
     void AppendItem(std::string_view link, std::string_view caption);
     void RemoveRow(int row);
-    // Both are 0-based line indices below the item count.
+    // Both are 0-based line indices below the item count. A cursor on the moved line goes
+    // with it.
     void MoveItem(int from, int to);
     void ClearItems();
     const LineList& ItemLines() const { return lines_; }
@@ -76,11 +83,15 @@ class ItemList {
     void EscapePressed();
 
   private:
+    // The selection notification for a cell, then the cursor moves there unless refused.
+    void Select(int column, int row);
     void AdjustAfterChange(int old_row_count);
     void Notify();
 
     LineList lines_;
     int cursor_row_ = 1;
+    int cursor_column_ = 1;
+    bool modified_ = false;
     bool removal_in_progress_ = false;
     SelectionHandler on_select_;
     ChangeListener on_change_;

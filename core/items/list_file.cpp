@@ -42,11 +42,13 @@ void OpenList(ItemList& list, const std::string& path) {
     // The file is read and split completely before the list is touched, so a failed read
     // leaves the list as it was.
     list.SetItemLines(ReadLines(path));
+    list.MarkUnmodified();
 }
 
-void SaveListWithDialog(const ItemList& list, FileChooser& dialog) {
+void SaveListWithDialog(ItemList& list, FileChooser& dialog) {
     if (const std::optional<std::string> name = dialog.Choose()) {
         SaveList(list, *name);
+        list.MarkUnmodified();
     }
 }
 
@@ -54,6 +56,22 @@ void OpenListWithDialog(ItemList& list, FileChooser& dialog) {
     if (const std::optional<std::string> name = dialog.Choose()) {
         OpenList(list, *name);
     }
+}
+
+bool MayDropChanges(ItemList& list, Messages& messages, FileChooser& save_dialog) {
+    if (!list.IsModified()) {
+        return true;
+    }
+    switch (messages.AskToSave(kUnsavedListQuestion)) {
+        case SaveChoice::kSave:
+            SaveListWithDialog(list, save_dialog);
+            return !list.IsModified();
+        case SaveChoice::kDiscard:
+            return true;
+        case SaveChoice::kCancel:
+            break;
+    }
+    return false;
 }
 
 }  // namespace tolvane

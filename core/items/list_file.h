@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/items/item_list.h"
 #include "core/services/file_chooser.h"
+#include "core/services/messages.h"
 
 namespace tolvane {
 
@@ -17,12 +19,21 @@ std::string ListSaveTarget(const std::string& chosen_name);
 // "Stream write error"; the former file is never destroyed.
 void SaveList(const ItemList& list, const std::string& chosen_name);
 
-// Replaces the whole list by the lines of the file at `path`, as one change.
-// Errors: "Cannot open file ..."; the list is then unchanged.
+// Replaces the whole list by the lines of the file at `path`, as one change; the list then
+// counts as unmodified. Errors: "Cannot open file ..."; the list is then unchanged.
 void OpenList(ItemList& list, const std::string& path);
 
-// SaveList / OpenList: run the dialog, then save or open; cancelling does nothing.
-void SaveListWithDialog(const ItemList& list, FileChooser& dialog);
+// SaveList / OpenList: run the dialog, then save or open; cancelling does nothing. A saved list
+// counts as unmodified.
+void SaveListWithDialog(ItemList& list, FileChooser& dialog);
 void OpenListWithDialog(ItemList& list, FileChooser& dialog);
+
+// The question asked before the list's changes would be lost.
+inline constexpr std::string_view kUnsavedListQuestion = "The item list has changed. Save it?";
+
+// Run before the list is closed or replaced: true when the caller may go on. A list without
+// changes asks nothing. Otherwise the user chooses: Save runs SaveListWithDialog and goes on
+// only if the list was saved; Discard goes on; Cancel does not. Save's errors are raised.
+bool MayDropChanges(ItemList& list, Messages& messages, FileChooser& save_dialog);
 
 }  // namespace tolvane

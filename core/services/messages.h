@@ -6,7 +6,10 @@
 
 namespace tolvane {
 
-// The program's three message forms. The window shows them with Qt's boxes; tests pass fakes.
+// What the user chose when asked whether to save changes before they would be lost.
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
+// The program's message forms. The window shows them with Qt's boxes; tests pass fakes.
 class Messages {
   public:
     virtual ~Messages() = default;
@@ -17,6 +20,9 @@ class Messages {
     virtual void ShowNotice(std::string_view text) = 0;
     // The confirmation: caller's caption and text, Yes and No, no icon; true only on Yes.
     virtual bool Confirm(std::string_view caption, std::string_view text) = 0;
+    // The question before unsaved work would be lost: application title as caption, `text`,
+    // Save, Discard and Cancel; closing the box is Cancel.
+    virtual SaveChoice AskToSave(std::string_view text) = 0;
 };
 
 // The error box's text: the message with "." appended when its last character's code is

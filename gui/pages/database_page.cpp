@@ -106,26 +106,59 @@ void DatabasePage::CreateControls() {
     link_field_->setGeometry(280, 128, 177, 21);
     link_field_->setText(ToWidgetText(kSampleLink));
 
-    NewGlyphButton(this, messages_, "moveUpButton", "Move up", "move_up", {288, 160, 25, 25},
-                   &DatabasePage::MoveUp);
+    // The moves' keys are free in the fields and in the grid, so they work from either.
+    const struct {
+        const char* name;
+        const char* words;
+        const char* glyph;
+        QRect bounds;
+        QKeySequence key;
+        void (DatabasePage::*handler)();
+    } moves[] = {
+        {"moveUpButton",
+         "Move up",
+         "move_up",
+         {288, 160, 25, 25},
+         Qt::ALT | Qt::Key_Up,
+         &DatabasePage::MoveUp},
+        {"moveDownButton",
+         "Move down",
+         "move_down",
+         {288, 192, 25, 25},
+         Qt::ALT | Qt::Key_Down,
+         &DatabasePage::MoveDown},
+        {"moveToTopButton",
+         "Move to top",
+         "move_top",
+         {288, 224, 25, 25},
+         Qt::ALT | Qt::Key_Home,
+         &DatabasePage::MoveToTop},
+        {"moveToBottomButton",
+         "Move to bottom",
+         "move_bottom",
+         {288, 256, 25, 25},
+         Qt::ALT | Qt::Key_End,
+         &DatabasePage::MoveToBottom},
+    };
+    for (const auto& move : moves) {
+        SetShortcutWithTip(NewGlyphButton(this, messages_, move.name, move.words, move.glyph,
+                                          move.bounds, move.handler),
+                           move.key, move.words);
+    }
     NewButton(this, messages_, "addItemButton", "Add item", "add_item", {344, 160, 100, 25},
               &DatabasePage::AddItem);
-    NewGlyphButton(this, messages_, "moveDownButton", "Move down", "move_down", {288, 192, 25, 25},
-                   &DatabasePage::MoveDown);
     NewButton(this, messages_, "replaceItemButton", "Replace item", "replace_item",
               {344, 192, 100, 25}, &DatabasePage::ReplaceItem);
-    NewGlyphButton(this, messages_, "moveToTopButton", "Move to top", "move_top",
-                   {288, 224, 25, 25}, &DatabasePage::MoveToTop);
     NewButton(this, messages_, "deleteItemButton", "Delete item", "delete_item",
               {344, 224, 100, 25}, &DatabasePage::DeleteItem);
-    NewGlyphButton(this, messages_, "moveToBottomButton", "Move to bottom", "move_bottom",
-                   {288, 256, 25, 25}, &DatabasePage::MoveToBottom);
     NewButton(this, messages_, "clearListButton", "Clear list", nullptr, {344, 256, 100, 25},
               &DatabasePage::ClearList);
-    NewButton(this, messages_, "saveListButton", "Save list", "save_list", {8, 272, 100, 25},
-              &DatabasePage::SaveList);
-    NewButton(this, messages_, "openListButton", "Open list", "open_list", {176, 272, 100, 25},
-              &DatabasePage::OpenList);
+    SetShortcutWithTip(NewButton(this, messages_, "saveListButton", "Save list", "save_list",
+                                 {8, 272, 100, 25}, &DatabasePage::SaveList),
+                       Qt::CTRL | Qt::Key_S, "Save list");
+    SetShortcutWithTip(NewButton(this, messages_, "openListButton", "Open list", "open_list",
+                                 {176, 272, 100, 25}, &DatabasePage::OpenList),
+                       Qt::CTRL | Qt::Key_O, "Open list");
 }
 
 bool DatabasePage::eventFilter(QObject* watched, QEvent* event) {
@@ -173,9 +206,22 @@ void DatabasePage::SaveList() {
 }
 
 void DatabasePage::OpenList() {
+    if (!MayDropChanges()) {
+        return;
+    }
     const OverrideCursor wait(Qt::WaitCursor);
     DialogWithNormalCursor dialog(open_list_dialog_);
     OpenListWithDialog(list_, dialog);
+}
+
+void DatabasePage::OpenListFile(const std::string& path) {
+    const OverrideCursor wait(Qt::WaitCursor);
+    tolvane::OpenList(list_, path);
+}
+
+bool DatabasePage::MayDropChanges() {
+    DialogWithNormalCursor dialog(save_list_dialog_);
+    return tolvane::MayDropChanges(list_, messages_, dialog);
 }
 
 void DatabasePage::AddDroppedPages(const std::vector<std::string>& paths) {

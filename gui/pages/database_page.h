@@ -45,7 +45,13 @@ class DatabasePage : public PageFrame, public ItemFields {
     void ReplaceItem();
     void DeleteItem();
     void SaveList();
+    // Asks first whether to save a list that changed, as closing the window does.
     void OpenList();
+    // Opens the list file at `path` (the one the program was started with); errors raise.
+    void OpenListFile(const std::string& path);
+    // Before the list would be lost: asks whether to save it when it changed (Save, Discard,
+    // Cancel); true when the caller may go on. Save's errors raise.
+    bool MayDropChanges();
     void MoveUp();
     void MoveDown();
     void MoveToTop();

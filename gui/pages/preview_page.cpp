@@ -55,8 +55,9 @@ void PreviewPage::CreateControls() {
                    &PreviewPage::GoHome);
     NewButton(this, messages_, "buildPreviewButton", "GO!", nullptr, {384, 8, 67, 23},
               &PreviewPage::BuildPreview);
-    NewButton(this, messages_, "exportSearchButton", "Save", "save_search", {336, 160, 75, 25},
-              &PreviewPage::ExportSearch);
+    SetShortcutWithTip(NewButton(this, messages_, "exportSearchButton", "Save", "save_search",
+                                 {336, 160, 75, 25}, &PreviewPage::ExportSearch),
+                       Qt::CTRL | Qt::Key_E, "Save the search page");
 
     NewLabel(this, "styleLabel", "CSS Style", {256, 32});
     style_chooser_ = new StyleChooser(this);

@@ -60,6 +60,14 @@ std::unique_ptr<QMessageBox> QtMessages::ConfirmBox(std::string_view caption,
     return box;
 }
 
+std::unique_ptr<QMessageBox> QtMessages::SaveQuestionBox(std::string_view text) const {
+    auto box = PlainBox(title_, text, QMessageBox::Warning);
+    box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 void QtMessages::ShowError(std::string_view message) {
     ErrorBox(message)->exec();
 }
@@ -70,6 +78,17 @@ void QtMessages::ShowNotice(std::string_view text) {
 
 bool QtMessages::Confirm(std::string_view caption, std::string_view text) {
     return ConfirmBox(caption, text)->exec() == QMessageBox::Yes;
+}
+
+SaveChoice QtMessages::AskToSave(std::string_view text) {
+    switch (SaveQuestionBox(text)->exec()) {
+        case QMessageBox::Save:
+            return SaveChoice::kSave;
+        case QMessageBox::Discard:
+            return SaveChoice::kDiscard;
+        default:
+            return SaveChoice::kCancel;
+    }
 }
 
 void ShowApplicationErrorBox(const std::string& text) {

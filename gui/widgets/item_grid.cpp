@@ -9,9 +9,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -225,15 +224,15 @@ void ItemGrid::wheelEvent(QWheelEvent* event) {
 
 bool ItemGrid::KeyTarget(const QKeyEvent& event, Cell& target) const {
     const int row = list_.CursorRow();
+    const int column = list_.CursorColumn();
     const int last = LastRow();
     const bool control = event.modifiers() & Qt::ControlModifier;
-    const bool shift = event.modifiers() & Qt::ShiftModifier;
     switch (event.key()) {
         case Qt::Key_Up:
-            target = {1, control ? 1 : std::max(1, row - 1)};
+            target = {column, control ? 1 : std::max(1, row - 1)};
             return true;
         case Qt::Key_Down:
-            target = {1, control ? last : std::min(last, row + 1)};
+            target = {column, control ? last : std::min(last, row + 1)};
             return true;
         case Qt::Key_Left:
             target = {0, row};
@@ -242,24 +241,16 @@ bool ItemGrid::KeyTarget(const QKeyEvent& event, Cell& target) const {
             target = {1, row};
             return true;
         case Qt::Key_PageUp:
-            target = {1, std::max(1, row - VisibleItemRows())};
+            target = {column, std::max(1, row - VisibleItemRows())};
             return true;
         case Qt::Key_PageDown:
-            target = {1, std::min(last, row + VisibleItemRows())};
+            target = {column, std::min(last, row + VisibleItemRows())};
             return true;
         case Qt::Key_Home:
-            target = {1, 1};
+            target = {column, 1};
             return true;
         case Qt::Key_End:
-            target = {1, last};
-            return true;
-        case Qt::Key_Backtab:
-            target = {0, row};
-            return true;
-        case Qt::Key_Tab:
-            // The cell after the caption cell is the next row's link cell; after the last
-            // cell there is none and the key does nothing.
-            target = shift ? Cell{0, row} : row < last ? Cell{0, row + 1} : CursorCell();
+            target = {column, last};
             return true;
         default:
             return false;
@@ -267,6 +258,14 @@ bool ItemGrid::KeyTarget(const QKeyEvent& event, Cell& target) const {
 }
 
 void ItemGrid::keyPressEvent(QKeyEvent* event) {
+    // Qt hands Tab with Ctrl to the widget itself; as in Qt's item views, it leaves the grid.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        const bool next = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        QAbstractScrollArea::focusNextPrevChild(next);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         RunGuarded(messages_, [this] { list_.EscapePressed(); });
@@ -315,8 +314,33 @@ void ItemGrid::dropEvent(QDropEvent* event) {
         Qt::QueuedConnection);
 }
 
-bool ItemGrid::focusNextPrevChild(bool /*next*/) {
-    return false;
+bool ItemGrid::TabTarget(bool next, Cell& target) const {
+    const Cell cursor = CursorCell();
+    if (next) {
+        if (cursor.column == 0) {
+            target = {1, cursor.row};
+        } else if (cursor.row < LastRow()) {
+            target = {0, cursor.row + 1};
+        } else {
+            return false;
+        }
+    } else if (cursor.column == 1) {
+        target = {0, cursor.row};
+    } else if (cursor.row > 1) {
+        target = {1, cursor.row - 1};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ItemGrid::focusNextPrevChild(bool next) {
+    Cell target{};
+    if (!TabTarget(next, target)) {
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    }
+    RequestMove(target);
+    return true;
 }
 
 void ItemGrid::focusInEvent(QFocusEvent* event) {
@@ -372,7 +396,7 @@ void ItemGrid::PaintTitleRow(QPainter& painter) const {
 void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
     for (int column = 0; column < 2; ++column) {
         const QRect cell = CellRect(column, top);
-        const bool is_cursor = column == 1 && row == list_.CursorRow();
+        const bool is_cursor = Cell{column, row} == CursorCell();
         if (is_cursor) {
             painter.fillRect(cell, palette().color(QPalette::Highlight));
             painter.setPen(palette().color(QPalette::HighlightedText));
@@ -381,11 +405,9 @@ void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
         }
         PaintItemCell(painter, cell, column, list_.CellText(column, row));
         if (is_cursor && hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = cell;
-            focus.backgroundColor = palette().color(QPalette::Highlight);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            // The style's focus frame hardly shows on the highlight; this one does.
+            painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+            painter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
     }
 }

@@ -14,7 +14,8 @@ namespace tolvane {
 
 // The two-column grid that shows an ItemList: a title row in button face, 18-pixel
 // rows, grid lines, the link column 68 pixels wide (its title border can be dragged) and the
-// caption column filling the rest. It draws only the visible rows straight from the list's
+// caption column filling the rest. The cursor cell is highlighted, and framed while the grid
+// has the focus. It draws only the visible rows straight from the list's
 // lines, so a million items scroll as smoothly as ten. Clicks, drags, keys, the wheel and Esc
 // become the list's move requests; the grid only shows the cursor the list reports.
 // The list must outlive the grid; the grid installs itself as the list's change listener.
@@ -76,7 +77,8 @@ class ItemGrid : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // Tab and Shift+Tab move between cells; the focus stays in the grid.
+    // Tab and Shift+Tab move between cells, row by row; past the last cell and before the first
+    // they move the focus on, as Ctrl+Tab and Ctrl+Shift+Tab always do, so the grid is no trap.
     bool focusNextPrevChild(bool next) override;
 
   private:
@@ -91,7 +93,9 @@ class ItemGrid : public QAbstractScrollArea {
     void EnsureCursorVisible();
 
     int LastRow() const { return list_.RowCount() - 1; }
-    Cell CursorCell() const { return {1, list_.CursorRow()}; }
+    Cell CursorCell() const { return {list_.CursorColumn(), list_.CursorRow()}; }
+    // The cell Tab (next) or Shift+Tab moves to, or false past the last or before the first.
+    bool TabTarget(bool next, Cell& target) const;
     bool OnTitleBorder(QPoint point) const;
     // The cell a drag with the button held points at; outside the rows it is the row just
     // beyond the visible ones, so dragging past an edge steps the cursor on.

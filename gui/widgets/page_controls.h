@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPoint>
@@ -83,6 +85,16 @@ QPushButton* NewGlyphButton(Page* page, Messages& messages, const char* name, co
     button->setToolTip(words);
     button->setAccessibleName(words);
     return button;
+}
+
+// Gives a button its shortcut key and names the key in its tool tip after `words`, what the
+// button does ("Save list (Ctrl+S)"). The key works while the button is visible; screen
+// readers read it from the button.
+inline void SetShortcutWithTip(QAbstractButton* button, const QKeySequence& key,
+                               const QString& words) {
+    button->setShortcut(key);
+    button->setToolTip(words + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                       QStringLiteral(")"));
 }
 
 // Sizes the page's own one-line labels to their text, as they must be again whenever the page's

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <map>
 #include <set>
 #include <string>
@@ -46,6 +48,9 @@ class WindowTest : public ::testing::Test {
         testing::FakeServices fakes = testing::MakeFakeServices();
         messages = fakes.messages;
         browser = fakes.browser;
+        save_list = fakes.save_list;
+        open_list = fakes.open_list;
+        export_search = fakes.export_search;
         window = std::make_unique<MainWindow>(std::move(fakes.services));
         started_in = window->Preview().Builder().ProgramFolder();
         window->Preview().Builder().SetProgramFolder(program.path());
@@ -95,6 +100,9 @@ class WindowTest : public ::testing::Test {
     TempFolder program;
     FakeBrowser* browser = nullptr;  // owned by the window
     FakeMessages* messages = nullptr;
+    testing::FakeChooser* save_list = nullptr;
+    testing::FakeChooser* open_list = nullptr;
+    testing::FakeChooser* export_search = nullptr;
     std::unique_ptr<MainWindow> window;
     std::string started_in;
 };
@@ -116,21 +124,24 @@ TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_TRUE(messages->errors.empty());
 }
 
-TEST_F(WindowTest, ToolButtonsAreSquareMouseOnlyAndCaptionedUnderTheirGlyph) {
+TEST_F(WindowTest, ToolButtonsAreSquareCaptionedUnderTheirGlyphAndNameTheirKeys) {
     const struct {
         const char* name;
         const char* caption;
         int top;
-    } buttons[] = {{"databaseButton", "Database", 0},
-                   {"previewButton", "Preview", 75},
-                   {"helpButton", "Help", 150},
-                   {"exitButton", "Exit", 225}};
+        const char* key;
+        const char* tip;
+    } buttons[] = {{"databaseButton", "Database", 0, "Ctrl+1", "Database (Ctrl+1)"},
+                   {"previewButton", "Preview", 75, "Ctrl+2", "Preview (Ctrl+2, F5)"},
+                   {"helpButton", "Help", 150, "Ctrl+3", "Help (Ctrl+3)"},
+                   {"exitButton", "Exit", 225, "Ctrl+Q", "Exit (Ctrl+Q)"}};
     for (const auto& b : buttons) {
         QAbstractButton& button = Tool(b.name);
         EXPECT_EQ(button.text(), b.caption);
         EXPECT_EQ(button.geometry(), QRect(0, b.top, 75, 75)) << b.name;
         EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << b.name;
-        EXPECT_TRUE(button.shortcut().isEmpty()) << b.name;
+        EXPECT_EQ(button.shortcut(), QKeySequence(QString::fromLatin1(b.key))) << b.name;
+        EXPECT_EQ(button.toolTip(), b.tip);
         EXPECT_EQ(button.parentWidget(), &Widget("toolBar"));
     }
 }
@@ -323,6 +334,159 @@ TEST_F(WindowTest, ExitClosesTheWindowAndEveryCloseEndsTheProgram) {
     }
 }
 
+// Every way of closing asks about a changed list: Save closes only once the list is saved,
+// Discard closes, Cancel (or a cancelled save dialog) keeps the window and the list.
+TEST_F(WindowTest, ClosingWithAChangedListAsksSaveDiscardOrCancel) {
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"Exit", [&] { QTest::mouseClick(&Tool("exitButton"), Qt::LeftButton); }},
+        {"close box", [&] { window->windowHandle()->close(); }},
+        {"Ctrl+Q",
+         [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    const struct {
+        const char* what;
+        SaveChoice answer;
+        bool save_dialog_names_a_file;
+        bool closes;
+    } answers[] = {
+        {"save", SaveChoice::kSave, true, true},
+        {"save, dialog cancelled", SaveChoice::kSave, false, false},
+        {"discard", SaveChoice::kDiscard, false, true},
+        {"cancel", SaveChoice::kCancel, false, false},
+    };
+    for (const auto& way : ways) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(way.how) + ", " + answer.what);
+            ShowActive();
+            QDir().remove(QString::fromStdString(program / "kept.til"));
+            window->Database().SetCaptionText("Typed");
+            window->Database().AddItem();
+            messages->save_questions.clear();
+            messages->save_answer = answer.answer;
+            save_list->answers = {answer.save_dialog_names_a_file
+                                      ? std::optional<std::string>(program / "kept.til")
+                                      : std::nullopt};
+            way.close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 300) ==
+                        answer.closes);
+            EXPECT_EQ(messages->save_questions,
+                      std::vector<std::string>{"The item list has changed. Save it?"});
+            EXPECT_EQ(FileExists(program / "kept.til"), answer.save_dialog_names_a_file);
+            // Whatever the answer, the list itself is as it was.
+            EXPECT_NE(window->Items().ItemLines().ToVector().back().find("Typed"),
+                      std::string::npos);
+        }
+    }
+    // Nothing changed since the last save: closing asks nothing.
+    ShowActive();
+    window->Database().SetCaptionText("Saved");
+    window->Database().AddItem();
+    save_list->answers = {program / "saved.til"};
+    window->Database().SaveList();
+    messages->save_questions.clear();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(messages->save_questions.empty());
+}
+
+// `Tolvane FILE.til` opens the list once the window is up; a file that cannot be read shows
+// the usual error box and the window goes on with the list it had.
+TEST_F(WindowTest, OpensTheListFileItWasStartedWith) {
+    testing::PutFile(program / "site.til", "a.html=A\r\nb.html=B\r\n");
+    window->OpenListAtStart(program / "site.til");
+    EXPECT_EQ(window->Items().ItemLines().ToVector(),
+              (std::vector<std::string>{"a.html=A", "b.html=B"}));
+    EXPECT_FALSE(window->Items().IsModified());
+    EXPECT_TRUE(messages->errors.empty());
+
+    window->OpenListAtStart(program / "missing.til");
+    ASSERT_EQ(messages->errors.size(), 1u);
+    EXPECT_EQ(messages->errors[0].rfind("Cannot open file \"" + program / "missing.til" + "\"", 0),
+              0u)
+        << messages->errors[0];
+    EXPECT_EQ(window->Items().ItemCount(), 2);
+    ShowActive();
+}
+
+// The whole job without a mouse: two items typed, one moved, the list saved, the preview
+// built, the search page exported and the program left, by keys sent to the window alone.
+TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
+    ShowActive();
+    QWindow* keyboard = window->windowHandle();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(keyboard, key, modifiers);
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            QTest::keyClick(keyboard, *c);
+        }
+    };
+    for (const auto& [caption, link] :
+         {std::pair{"Alpha", "a.html"}, std::pair{"Beta", "b.html"}}) {
+        type(caption);
+        press(Qt::Key_Return);
+        type(link);
+        press(Qt::Key_Return);
+    }
+    ASSERT_EQ(
+        window->Items().ItemLines().ToVector(),
+        (std::vector<std::string>{"index.shtml=First record", "a.html=Alpha", "b.html=Beta"}));
+
+    // Into the grid by Tab, down to Beta, and up one row.
+    while (QApplication::focusWidget() != &Widget("itemGrid")) {
+        press(Qt::Key_Tab);
+    }
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up, Qt::AltModifier);
+    // A button's key clicks it as the mouse does, drawn pressed for a moment first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Items().CursorRow() == 2; }, 2000));
+    EXPECT_EQ(
+        window->Items().ItemLines().ToVector(),
+        (std::vector<std::string>{"index.shtml=First record", "b.html=Beta", "a.html=Alpha"}));
+    EXPECT_EQ(window->Items().CursorRow(), 2);
+
+    save_list->answers = {program / "job.til"};
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(program / "job.til"); }, 2000));
+    EXPECT_EQ(testing::GetFile(program / "job.til"),
+              "index.shtml=First record\r\nb.html=Beta\r\na.html=Alpha\r\n");
+
+    press(Qt::Key_F5);
+    EXPECT_EQ(VisiblePage(), "previewPage");
+    EXPECT_EQ(browser->Count(PreviewAddress()), 1);
+
+    QDir().mkpath(QString::fromStdString(program / "site"));
+    export_search->answers = {program / "site/index.html"};
+    press(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return FileExists(program / "site/Tolvane Project/engine.js"); }, 2000));
+
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    EXPECT_TRUE(messages->save_questions.empty());  // the list was saved
+    EXPECT_TRUE(messages->errors.empty()) << messages->errors.front();
+}
+
+// Every control the Tab key reaches draws its focus, also when the focus came without a key.
+TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
+    ShowActive();
+    for (const char* name :
+         {"captionField", "linkField", "addItemButton", "replaceItemButton", "deleteItemButton",
+          "saveListButton", "openListButton", "clearListButton", "itemGrid", "moveUpButton",
+          "moveDownButton", "moveToTopButton", "moveToBottomButton"}) {
+        QWidget& control = Widget(name);
+        window->setFocus(Qt::OtherFocusReason);
+        const QImage without = control.grab().toImage();
+        control.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control.hasFocus()) << name;
+        EXPECT_NE(control.grab().toImage(), without) << name;
+    }
+}
+
 // The controls the keyboard focus visits from `start` on, pressing `key` until the focus comes
 // back, stays put (the grid keeps Tab for its own cells) or has gone round the window.
 std::vector<QWidget*> FocusWalk(QWidget& start, Qt::Key key) {
@@ -383,8 +547,8 @@ TEST_F(WindowTest, ButtonsWithoutCaptionSayWhatTheyDoInATipAndToScreenReaders) {
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
         if (button->text().isEmpty()) {
-            EXPECT_EQ(button->toolTip(), button->accessibleName());
-            found[button->objectName().toStdString()] = button->toolTip().toStdString();
+            EXPECT_TRUE(button->toolTip().startsWith(button->accessibleName()));
+            found[button->objectName().toStdString()] = button->accessibleName().toStdString();
         }
     }
     EXPECT_EQ(found, glyph_only);

@@ -15,6 +15,7 @@
 #include "core/files/line_list.h"
 #include "core/items/item_editor.h"
 #include "core/services/file_chooser.h"
+#include "core/services/messages.h"
 
 namespace tolvane::testing {
 
@@ -41,6 +42,28 @@ class FakeFields : public ItemFields {
     int notifications = 0;
     std::vector<std::string> questions;  // "caption: text"
     bool answer_yes = true;
+};
+
+// The message forms as records: the texts shown, the questions asked and set answers.
+class RecordedMessages : public Messages {
+  public:
+    void ShowError(std::string_view message) override { errors.emplace_back(message); }
+    void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
+    bool Confirm(std::string_view caption, std::string_view text) override {
+        questions.push_back(std::string(caption) + "|" + std::string(text));
+        return answer_yes;
+    }
+    SaveChoice AskToSave(std::string_view text) override {
+        save_questions.emplace_back(text);
+        return save_answer;
+    }
+
+    bool answer_yes = true;
+    SaveChoice save_answer = SaveChoice::kDiscard;
+    std::vector<std::string> errors;
+    std::vector<std::string> notices;
+    std::vector<std::string> questions;  // "caption|text"
+    std::vector<std::string> save_questions;
 };
 
 // Answers each Choose() with the next queued answer (nothing queued: cancelled).

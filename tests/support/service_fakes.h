@@ -26,23 +26,15 @@ inline Qt::CursorShape ShownCursor() {
     return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
 }
 
-class FakeMessages : public Messages {
+// The message forms, recorded; notices also note the cursor shown over the program then.
+class FakeMessages : public RecordedMessages {
   public:
-    void ShowError(std::string_view message) override { errors.emplace_back(message); }
     void ShowNotice(std::string_view text) override {
-        notices.emplace_back(text);
+        RecordedMessages::ShowNotice(text);
         notice_cursors.push_back(ShownCursor());
     }
-    bool Confirm(std::string_view caption, std::string_view text) override {
-        questions.push_back(std::string(caption) + "|" + std::string(text));
-        return answer_yes;
-    }
 
-    bool answer_yes = true;
-    std::vector<std::string> errors;
-    std::vector<std::string> notices;
     std::vector<Qt::CursorShape> notice_cursors;
-    std::vector<std::string> questions;  // "caption|text"
 };
 
 // A file dialog that also notes the cursor shown over the program while it was up.

@@ -41,11 +41,12 @@ TEST_F(ItemEditorTest, SelectionShowsTheItemInTheFields) {
     EXPECT_EQ(fields.caption, "C3");
     EXPECT_EQ(fields.label, "Current Item [3]");
 
-    list.MoveRequest(0, 2);  // the link column selects, but the cursor stays
+    list.MoveRequest(0, 2);  // the link column selects, and the cursor goes there too
     EXPECT_EQ(editor.CurrentRow(), 2);
     EXPECT_EQ(editor.CurrentColumn(), 0);
     EXPECT_EQ(fields.label, "Current Item [2]");
-    EXPECT_EQ(list.CursorRow(), 3);
+    EXPECT_EQ(list.CursorRow(), 2);
+    EXPECT_EQ(list.CursorColumn(), 0);
 }
 
 enum class Move { kUp, kDown, kTop, kBottom };
@@ -87,8 +88,13 @@ class MoveTableTest : public ItemEditorTest, public ::testing::WithParamInterfac
 TEST_P(MoveTableTest, MovesTheCurrentItemOrNothing) {
     const MoveCase& c = GetParam();
     Fill(c.items);
-    bool grant = true;
-    editor.SelectCell(1, c.current_row, grant);
+    if (c.current_row >= 1 && c.current_row < list.RowCount()) {
+        Click(c.current_row);
+    } else {
+        // A CurrentRow outside the grid, as a Delete below a moved item leaves it.
+        bool grant = true;
+        editor.SelectCell(1, c.current_row, grant);
+    }
     const int cursor = list.CursorRow();
     Run(c.move);
 
@@ -98,12 +104,15 @@ TEST_P(MoveTableTest, MovesTheCurrentItemOrNothing) {
     }
     EXPECT_EQ(LinesNow(), expected);
     EXPECT_EQ(editor.CurrentRow(), c.row_after);
-    EXPECT_EQ(list.CursorRow(), cursor);  // moves never move the view's cursor
     if (c.row_after != c.current_row) {
+        // The highlight went with the moved item.
+        EXPECT_EQ(list.CursorRow(), c.row_after);
         // The selection followed the moved item.
         const std::string moved = std::to_string(c.current_row);
         EXPECT_EQ(fields.link, "L" + moved);
         EXPECT_EQ(fields.label, "Current Item [" + std::to_string(c.row_after) + "]");
+    } else {
+        EXPECT_EQ(list.CursorRow(), cursor);
     }
 }
 
@@ -144,7 +153,7 @@ TEST_F(ItemEditorTest, MoveDownTwiceTakesTheSameItemFurther) {
     EXPECT_EQ(LinesNow(), (Lines{"L2=C2", "L3=C3", "L1=C1"}));
     EXPECT_EQ(editor.CurrentRow(), 3);
     EXPECT_EQ(fields.label, "Current Item [3]");
-    EXPECT_EQ(list.CursorRow(), 1);
+    EXPECT_EQ(list.CursorRow(), 3);
 }
 
 TEST_F(ItemEditorTest, DeleteOnTheLastRowSelectsTheRowAboveFirst) {
@@ -177,24 +186,23 @@ TEST_F(ItemEditorTest, DeleteNeverRemovesTheLastItem) {
     EXPECT_EQ(list.ItemCount(), 0);
 }
 
-TEST_F(ItemEditorTest, CurrentRowBeyondTheListDisarmsEveryOperation) {
+// A moved item keeps the highlight, so Delete then removes the item the user sees marked, and
+// the row above it becomes both the highlight and the current item.
+TEST_F(ItemEditorTest, MoveThenDeleteActsOnTheHighlightedItem) {
     Fill(5);
     Click(3);
     editor.MoveToBottom();
+    EXPECT_EQ(list.CursorRow(), 5);
     editor.DeleteItem();  // removes the moved item in row 5
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L4=C4", "L5=C5"}));
-    EXPECT_EQ(list.CursorRow(), 3);
-    EXPECT_EQ(editor.CurrentRow(), 5);
+    EXPECT_EQ(list.CursorRow(), 4);
+    EXPECT_EQ(editor.CurrentRow(), 4);
+    EXPECT_EQ(fields.link, "L5");
 
     fields.link = "x";
     fields.caption = "y";
     editor.ReplaceItem();
-    editor.DeleteItem();
-    editor.MoveUp();
-    editor.MoveDown();
-    editor.MoveToTop();
-    editor.MoveToBottom();
-    EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L4=C4", "L5=C5"}));
+    EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L4=C4", "x=y"}));
 }
 
 TEST_F(ItemEditorTest, ReplaceWritesBothCellsOfTheCurrentRow) {

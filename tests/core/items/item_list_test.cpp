@@ -167,10 +167,10 @@ TEST_F(ItemListTest, BlankItemIsRemovedWhenTheCursorLeavesIt) {
     Fill(6, 4);
     PlaceCursor(4);
 
-    list.MoveRequest(1, 2);  // upwards: the cursor lands on row 2 without a notification
+    list.MoveRequest(1, 2);  // upwards: the cursor lands on row 2, which is selected
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3", "L5=C5", "L6=C6"}));
     EXPECT_EQ(list.CursorRow(), 2);
-    EXPECT_TRUE(selections.empty());
+    EXPECT_EQ(selections, (std::vector<Selection>{{1, 2, "L2", "C2"}}));
 
     Fill(6, 4);
     PlaceCursor(4);
@@ -186,8 +186,8 @@ TEST_F(ItemListTest, BlankItemOnTheLastRowStepsTheCursorUpBeforeItGoes) {
     list.MoveRequest(1, 1);
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3"}));
     EXPECT_EQ(list.CursorRow(), 1);
-    // RemoveRow's own step up selects row 3; the target row itself gets no notification.
-    EXPECT_EQ(selections, (std::vector<Selection>{{1, 3, "L3", "C3"}}));
+    // RemoveRow's own step up selects row 3, then the target row is selected under the cursor.
+    EXPECT_EQ(selections, (std::vector<Selection>{{1, 3, "L3", "C3"}, {1, 1, "L1", "C1"}}));
 }
 
 TEST_F(ItemListTest, RequestsThatKeepABlankItem) {
@@ -202,16 +202,18 @@ TEST_F(ItemListTest, RequestsThatKeepABlankItem) {
     EXPECT_EQ(selections.size(), 1u);
 }
 
-TEST_F(ItemListTest, LinkColumnAndRefusedRequestsLeaveTheCursor) {
+TEST_F(ItemListTest, LinkColumnTakesTheCursorAndRefusedRequestsLeaveIt) {
     Fill(3);
     list.MoveRequest(0, 3);
     EXPECT_EQ(selections, (std::vector<Selection>{{0, 3, "L3", "C3"}}));
-    EXPECT_EQ(list.CursorRow(), 1);
+    EXPECT_EQ(list.CursorRow(), 3);
+    EXPECT_EQ(list.CursorColumn(), 0);
 
     grant_answer = false;
     list.MoveRequest(1, 2);
     EXPECT_EQ(selections.size(), 2u);
-    EXPECT_EQ(list.CursorRow(), 1);
+    EXPECT_EQ(list.CursorRow(), 3);
+    EXPECT_EQ(list.CursorColumn(), 0);
 }
 
 TEST_F(ItemListTest, RemoveRowOnTheCursorRowAtTheBottomSelectsTheRowAboveFirst) {
@@ -327,9 +329,13 @@ TEST_F(ItemListTest, MoveItemCountsTheTargetAfterTakingOut) {
     list.MoveItem(2, 2);
     list.MoveItem(0, 5);  // out of range: ignored
     EXPECT_EQ(LinesNow(), (Lines{"L2=C2", "L1=C1", "L3=C3", "L4=C4", "L5=C5"}));
-    EXPECT_EQ(list.CursorRow(), 2);
+    // The cursor went with its item, L2, to row 5 and back to row 1, without a notification.
+    EXPECT_EQ(list.CursorRow(), 1);
     EXPECT_TRUE(selections.empty());
     EXPECT_EQ(changes, 2);
+
+    list.MoveItem(2, 3);  // a line the cursor is not on leaves it where it is
+    EXPECT_EQ(list.CursorRow(), 1);
 }
 
 TEST_F(ItemListTest, OutOfRangeCallsChangeNothing) {

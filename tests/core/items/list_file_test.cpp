@@ -18,6 +18,7 @@ using testing::FakeChooser;
 using testing::GetFile;
 using testing::MessageOf;
 using testing::PutFile;
+using testing::RecordedMessages;
 using testing::RunUnprivileged;
 using testing::SmallDisk;
 using testing::TempFolder;
@@ -219,6 +220,87 @@ TEST(SaveListFailureTest, FullDiskKeepsTheFormerFile) {
     }
     EXPECT_EQ(MessageOf([&] { SaveList(list, target); }), "Stream write error");
     EXPECT_EQ(GetFile(target), "former=list\r\n");
+}
+
+// Every change of the lines counts; saving and opening make the list unmodified again.
+TEST(UnsavedChangesTest, TheListKnowsWhetherItChangedSinceSavedOrOpened) {
+    TempFolder dir;
+    PutFile(dir / "in.til", "a=b\r\n");
+    ItemList list;
+    EXPECT_FALSE(list.IsModified());
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"append", [&] { list.AppendItem("l", "c"); }},
+        {"cell", [&] { list.SetCellText(1, 1, "new"); }},
+        {"move", [&] { list.MoveItem(0, 1); }},
+        {"remove", [&] { list.RemoveRow(2); }},
+        {"clear", [&] { list.ClearItems(); }},
+        {"lines", [&] { list.SetItemLines(LineList{"x=y"}); }},
+    };
+    for (const auto& c : changes) {
+        OpenList(list, dir / "in.til");
+        list.AppendItem("l", "c");  // two items, for the move and the removal
+        FakeChooser dialog;
+        dialog.answers.push_back(dir / "out.til");
+        SaveListWithDialog(list, dialog);
+        ASSERT_FALSE(list.IsModified());
+        c.run();
+        EXPECT_TRUE(list.IsModified()) << c.change;
+    }
+    // Requests that only move the cursor change nothing.
+    OpenList(list, dir / "in.til");
+    list.MoveRequest(0, 1);
+    EXPECT_FALSE(list.IsModified());
+}
+
+TEST(UnsavedChangesTest, AChangedListAsksAndGoesOnOnlyIfSavedOrDiscarded) {
+    TempFolder dir;
+    const struct {
+        const char* what;
+        bool changed;
+        SaveChoice answer;
+        std::optional<std::string> save_as;
+        bool goes_on;
+        bool saved;
+    } cases[] = {
+        {"unchanged: no question", false, SaveChoice::kCancel, std::nullopt, true, false},
+        {"save", true, SaveChoice::kSave, dir / "saved.til", true, true},
+        {"save, dialog cancelled", true, SaveChoice::kSave, std::nullopt, false, false},
+        {"discard", true, SaveChoice::kDiscard, std::nullopt, true, false},
+        {"cancel", true, SaveChoice::kCancel, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "saved.til");
+        ItemList list;
+        if (c.changed) {
+            list.AppendItem("page.html", "Page");
+        }
+        RecordedMessages messages;
+        messages.save_answer = c.answer;
+        FakeChooser dialog;
+        dialog.answers.push_back(c.save_as);
+        EXPECT_EQ(MayDropChanges(list, messages, dialog), c.goes_on) << c.what;
+        EXPECT_EQ(messages.save_questions.size(), c.changed ? 1u : 0u) << c.what;
+        if (c.changed) {
+            EXPECT_EQ(messages.save_questions[0], "The item list has changed. Save it?");
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / "saved.til"), c.saved) << c.what;
+        EXPECT_EQ(list.IsModified(), c.changed && !c.saved) << c.what;
+    }
+}
+
+TEST(UnsavedChangesTest, AFailedSaveRaisesAndTheListStaysModified) {
+    TempFolder dir;
+    ItemList list;
+    list.AppendItem("page.html", "Page");
+    RecordedMessages messages;
+    messages.save_answer = SaveChoice::kSave;
+    FakeChooser dialog;
+    dialog.answers.push_back(dir / "no folder/x.til");
+    EXPECT_NE(MessageOf([&] { MayDropChanges(list, messages, dialog); }), "");
+    EXPECT_TRUE(list.IsModified());
 }
 
 }  // namespace

@@ -219,13 +219,13 @@ TEST_F(DatabasePageTest, ClickingCellsShowsTheItem) {
     EXPECT_EQ(CurrentItemLabel(), "Current Item [2]");
     EXPECT_EQ(list.CursorRow(), 2);
 
-    // The link column shows the item too, but the cursor stays in its row.
+    // The link column shows the item too, and the highlight goes with it.
     ClickCell(0, 3);
     EXPECT_EQ(Text("captionField"), "C");
     EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
     EXPECT_EQ(page.Editor().CurrentRow(), 3);
     EXPECT_EQ(page.Editor().CurrentColumn(), 0);
-    EXPECT_EQ(list.CursorRow(), 2);
+    EXPECT_EQ(list.CursorRow(), 3);
 
     ClickCell(1, 0);  // the title row is no item
     EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
@@ -235,10 +235,11 @@ TEST_F(DatabasePageTest, LeavingABlankItemByClickRemovesIt) {
     UseItems({"a=1", "b=2", "=", "d=4"});
     ClickCell(1, 3);
     EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
-    ClickCell(1, 1);  // above the blank item: no notification for row 1
+    ClickCell(1, 1);  // above the blank item: row 1 is selected under the cursor
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "d=4"}));
     EXPECT_EQ(list.CursorRow(), 1);
-    EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [1]");
+    EXPECT_EQ(Text("captionField"), "1");
 
     UseItems({"a=1", "=", "c=3", "d=4"});
     ClickCell(1, 2);
@@ -273,18 +274,21 @@ TEST_F(DatabasePageTest, LongCaptionsSurviveTheFields) {
     EXPECT_EQ(Items(), (Lines{"a=1", "b=" + caption}));
 }
 
-TEST_F(DatabasePageTest, ReplaceWithACurrentRowBeyondTheListChangesNothing) {
+// Delete acts on the highlighted item; the row above then is both highlight and current item,
+// so Replace writes the item the user sees marked.
+TEST_F(DatabasePageTest, AfterAMoveDeleteAndReplaceActOnTheHighlightedItem) {
     UseItems({"a=1", "b=2", "c=3", "d=4", "e=5"});
     Select(3);
-    Click("moveToBottomButton");  // the item goes to the bottom, CurrentRow follows it to row 5
-    Click("deleteItemButton");    // and is deleted: CurrentRow 5 now lies beyond the last row
+    Click("moveToBottomButton");  // the item goes to the bottom with the highlight
+    Click("deleteItemButton");    // and is deleted: the highlight steps up to row 4
     ASSERT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "e=5"}));
+    EXPECT_EQ(list.CursorRow(), 4);
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [4]");
     Field("linkField")->setText("x");
     Field("captionField")->setText("y");
     Click("replaceItemButton");
-    EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "e=5"}));
-    EXPECT_EQ(Text("linkField"), "x");
-    EXPECT_EQ(Text("captionField"), "y");
+    EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "x=y"}));
+    EXPECT_EQ(Text("linkField"), "");
 }
 
 TEST_F(DatabasePageTest, DeleteOnTheLastRowShowsTheItemAbove) {
@@ -318,8 +322,18 @@ TEST_F(DatabasePageTest, MoveButtonsMoveTheCurrentItem) {
         EXPECT_EQ(Items(), move.expected) << move.button;
         EXPECT_EQ(CurrentItemLabel(), move.label) << move.button;
         EXPECT_EQ(Text("captionField"), "c") << move.button;
-        EXPECT_EQ(list.CursorRow(), 3) << move.button;
+        // The highlight went with the moved item.
+        EXPECT_EQ("Current Item [" + std::to_string(list.CursorRow()) + "]", move.label)
+            << move.button;
     }
+
+    // Six items, row 6 clicked, "Move to top": the highlight is on row 1, the moved item.
+    UseItems({"a=1", "b=2", "c=3", "d=4", "e=5", "f=6"});
+    ClickCell(1, 6);
+    Click("moveToTopButton");
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [1]");
+    EXPECT_EQ(list.CursorRow(), 1);
+    EXPECT_EQ(list.CellText(1, list.CursorRow()), "6");
 }
 
 TEST_F(DatabasePageTest, ClearListAsksFirst) {

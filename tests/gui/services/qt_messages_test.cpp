@@ -94,6 +94,28 @@ TEST(QtMessagesTest, ConfirmIsTrueOnlyForYes) {
     EXPECT_FALSE(messages.Confirm("Confirm", "Clear list?"));
 }
 
+TEST(QtMessagesTest, SaveQuestionOffersSaveDiscardAndCancelUnderTheTitle) {
+    QtMessages messages("Tolvane");
+    const auto box = messages.SaveQuestionBox("The item list has changed. Save it?");
+    EXPECT_EQ(box->windowTitle(), "Tolvane");
+    EXPECT_EQ(box->text(), "The item list has changed. Save it?");
+    EXPECT_EQ(box->standardButtons(),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+
+    for (const auto& [button, expected] : {std::pair{QMessageBox::Save, SaveChoice::kSave},
+                                           std::pair{QMessageBox::Discard, SaveChoice::kDiscard},
+                                           std::pair{QMessageBox::Cancel, SaveChoice::kCancel}}) {
+        AnswerNextModal([button](QWidget& modal) {
+            dynamic_cast<QMessageBox&>(modal).button(button)->click();
+        });
+        EXPECT_EQ(messages.AskToSave("Save?"), expected);
+    }
+    AnswerNextModal([](QWidget& modal) { modal.close(); });
+    EXPECT_EQ(messages.AskToSave("Save?"), SaveChoice::kCancel);
+}
+
 TEST(QtMessagesTest, ApplicationErrorBoxShowsTheLinesUnderItsOwnCaption) {
     QString title;
     QString shown;

@@ -166,13 +166,18 @@ TEST_F(ItemGridTest, ClickOnCaptionCellSelectsTheItemAndMovesTheCursor) {
     EXPECT_EQ(h.editor.CurrentRow(), 2);
 }
 
-TEST_F(ItemGridTest, ClickOnLinkCellNotifiesButLeavesTheCursor) {
+// The highlight is always the current item: a click on a link cell moves it there too.
+TEST_F(ItemGridTest, ClickOnLinkCellSelectsTheItemAndTakesTheHighlight) {
     h.list.SetItemLines(NumberedLines(3));
     h.Click(0, 3);
     EXPECT_EQ(h.editor.CurrentRow(), 3);
     EXPECT_EQ(h.editor.CurrentColumn(), 0);
     EXPECT_EQ(h.fields.label, "Current Item [3]");
-    EXPECT_EQ(h.list.CursorRow(), 1);
+    EXPECT_EQ(h.list.CursorRow(), 3);
+    const QImage image = h.Viewport()->grab().toImage();
+    const QRgb highlight = h.grid->palette().color(QPalette::Highlight).rgb();
+    EXPECT_EQ(image.pixel(h.CellCenter(0, 3).x(), 3 * ItemGrid::kRowPitch + 2), highlight);
+    EXPECT_NE(image.pixel(h.CellCenter(0, 1).x(), ItemGrid::kRowPitch + 2), highlight);
 }
 
 TEST_F(ItemGridTest, ClicksOnTitleRowAndBelowTheLastRowRequestNothing) {
@@ -193,7 +198,7 @@ TEST_F(ItemGridTest, ClickAwayFromABlankItemRemovesIt) {
         int notifications;
         int current_row_after;
     };
-    for (const Case& c : {Case{2, 2, 0, 4}, Case{6, 5, 1, 5}}) {
+    for (const Case& c : {Case{2, 2, 1, 2}, Case{6, 5, 1, 5}}) {
         SCOPED_TRACE(c.clicked_row);
         GridHarness g;
         g.list.SetItemLines(LineList{"a=1", "b=2", "c=3", "=", "e=5", "f=6"});
@@ -253,8 +258,8 @@ TEST_F(ItemGridTest, KeysAreMoveRequestsToTheirCells) {
         {"Page Up near the top", 3, Qt::Key_PageUp, {}, 1, 1, 1},
         {"Left", 5, Qt::Key_Left, {}, 5, 5, 0},
         {"Right", 5, Qt::Key_Right, {}, 5, 0, 0},
-        {"Tab", 5, Qt::Key_Tab, {}, 5, 6, 0},
-        {"Tab at the last row", 30, Qt::Key_Tab, {}, 30, 0, 0},
+        {"Tab", 5, Qt::Key_Tab, {}, 6, 6, 0},
+        {"Tab at the last cell", 30, Qt::Key_Tab, {}, 30, 0, 0},
         {"Shift+Tab", 5, Qt::Key_Tab, Qt::ShiftModifier, 5, 5, 0},
         {"Backtab", 5, Qt::Key_Backtab, Qt::ShiftModifier, 5, 5, 0},
     };
@@ -285,18 +290,74 @@ TEST_F(ItemGridTest, KeyMoveAwayFromABlankItemRemovesIt) {
     EXPECT_EQ(h.fields.caption, "3");
 }
 
-TEST_F(ItemGridTest, ClickTakesTheFocusAndTabNeverLeavesTheGrid) {
+// Tab and Shift+Tab walk the cells row by row and leave the grid past its last cell and before
+// its first; Ctrl+Tab and Ctrl+Shift+Tab leave it from any cell. No keyboard trap.
+TEST_F(ItemGridTest, TabWalksTheCellsThenLeavesTheGridAsCtrlTabDoes) {
+    auto* before = new QLineEdit(&h.window);
+    auto* after = new QLineEdit(&h.window);
+    before->move(8, 2);
+    after->move(8, 270);
+    QWidget::setTabOrder(before, h.grid);
+    QWidget::setTabOrder(h.grid, after);
+    before->show();
+    after->show();
+    h.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    h.list.SetItemLines(NumberedLines(3));
+    const auto cursor = [&] { return std::pair(h.list.CursorColumn(), h.list.CursorRow()); };
+
+    after->setFocus();
+    h.Click(1, 2);
+    ASSERT_TRUE(h.grid->hasFocus());  // a click takes the focus
+    h.Key(Qt::Key_Tab);
+    EXPECT_EQ(cursor(), std::pair(0, 3));
+    h.Key(Qt::Key_Tab);
+    EXPECT_EQ(cursor(), std::pair(1, 3));
+    h.Key(Qt::Key_Tab);  // past the last cell
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(cursor(), std::pair(1, 3));
+
+    h.Click(1, 1);
+    h.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(cursor(), std::pair(0, 1));
+    EXPECT_TRUE(h.grid->hasFocus());
+    h.Key(Qt::Key_Backtab, Qt::ShiftModifier);  // before the first cell
+    EXPECT_EQ(QApplication::focusWidget(), before);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus_after;
+    } leaving[] = {{Qt::Key_Tab, Qt::ControlModifier, after},
+                   {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before},
+                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before}};
+    for (const auto& c : leaving) {
+        h.Click(1, 2);
+        const int notifications = h.fields.notifications;
+        h.Key(c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus_after);
+        EXPECT_EQ(cursor(), std::pair(1, 2));
+        EXPECT_EQ(h.fields.notifications, notifications);
+    }
+}
+
+// The cell under the cursor is framed while the grid has the focus, whatever gave it.
+TEST_F(ItemGridTest, ShowsWhereTheFocusIs) {
     auto* other = new QLineEdit(&h.window);
     other->move(8, 270);
     other->show();
     h.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
-    other->setFocus();
-    h.Click(1, 1);
-    ASSERT_TRUE(h.grid->hasFocus());
-    h.Key(Qt::Key_Tab);
-    h.Key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_TRUE(h.grid->hasFocus());
+    h.list.SetItemLines(NumberedLines(3));
+    other->setFocus(Qt::OtherFocusReason);
+    const QImage without_focus = h.Viewport()->grab().toImage();
+    h.grid->setFocus(Qt::OtherFocusReason);
+    const QImage with_focus = h.Viewport()->grab().toImage();
+    const QRect cursor_cell(h.grid->LinkColumnWidth() + 1, ItemGrid::kRowPitch,
+                            h.grid->CaptionColumnWidth(), ItemGrid::kRowHeight);
+    EXPECT_NE(with_focus.copy(cursor_cell), without_focus.copy(cursor_cell));
+    EXPECT_EQ(with_focus.copy(0, 2 * ItemGrid::kRowPitch, with_focus.width(), 19),
+              without_focus.copy(0, 2 * ItemGrid::kRowPitch, with_focus.width(), 19));
 }
 
 TEST_F(ItemGridTest, OtherKeysChangeNothing) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QVBoxLayout>
 #include <string_view>
 
@@ -47,6 +49,15 @@ WebBrowser::WebBrowser(QWidget* parent) : BrowserWidget(parent) {
     setObjectName(QStringLiteral("browserView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Never shown and never drawn: it only marks the window as one that composes OpenGL
+    // children, before the window is first made. Where the platform has no OpenGL (off
+    // screen), Qt made no valid shared context, and the mark would break the window's drawing.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared != nullptr && shared->isValid()) {
+        auto* opengl_marker = new QOpenGLWidget(this);
+        opengl_marker->setObjectName(QStringLiteral("openGlMarker"));
+        opengl_marker->hide();
+    }
 }
 
 WebBrowser::~WebBrowser() = default;

@@ -15,7 +15,11 @@ namespace tolvane {
 //
 // The engine takes most of a second to start, so it starts only when the view is first shown
 // or asked to load a page; the window appears without waiting for it. Going home before then
-// is remembered and done first when the engine starts.
+// is remembered and done first when the engine starts. The engine draws through OpenGL, and a
+// window that gains such a child after it is shown is made anew by Qt (it flashes, and gets a
+// new native window): a hidden OpenGL widget made with the view has the window made for
+// OpenGL from the start. That needs the application's shared OpenGL context
+// (Qt::AA_ShareOpenGLContexts, which the web engine needs as well).
 class WebBrowser : public BrowserWidget {
     Q_OBJECT
 

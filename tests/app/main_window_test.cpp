@@ -569,10 +569,14 @@ TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     EXPECT_EQ(window.findChild<WebBrowser*>("browserView"), web);
     // The window is on screen before the web engine starts: the Database page needs none.
     EXPECT_FALSE(web->EngineStarted());
+    const WId shown_as = window.winId();
 
     QTest::mouseClick(window.findChild<QAbstractButton*>("previewButton"), Qt::LeftButton);
     ASSERT_TRUE(messages.errors.empty()) << messages.errors.front();
     ASSERT_TRUE(testing::WaitForLoad(web->Engine()));
+    // The engine joined the window without the window being made anew: no flash, and the
+    // window manager and screen readers keep the window they knew.
+    EXPECT_EQ(window.winId(), shown_as);
     EXPECT_EQ(web->Engine().url().toLocalFile().toStdString(), program.path() + "temp/index.html");
     EXPECT_EQ(testing::RunScript(web->Engine(), "document.title").toString(), "Site Search");
     EXPECT_EQ(testing::RunScript(web->Engine(),

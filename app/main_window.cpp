@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <algorithm>
 
 #include "core/files/paths.h"
@@ -37,7 +38,7 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     setFont(WindowFont());
     // The size is set once, before any size change is put to CanResize.
     setFixedSize(kClientSize);
-    PlaceOnScreen();
+    move(kPosition);
     qApp->installEventFilter(&select_all_on_focus_);
     qApp->installEventFilter(&focus_always_shown_);
 
@@ -111,13 +112,21 @@ void MainWindow::Start() {
 }
 
 void MainWindow::PlaceOnScreen() {
-    move(kPosition);
-    const QScreen* screen = QGuiApplication::screenAt(kPosition);
+    const QScreen* screen = QGuiApplication::screenAt(pos());
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen != nullptr) {
         move(PositionOnScreen(frameGeometry(), screen->availableGeometry()));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Once, when the native window exists and the frame around it is known as far as it can be.
+    if (!placed_on_screen_ && !event->spontaneous()) {
+        placed_on_screen_ = true;
+        PlaceOnScreen();
     }
 }
 

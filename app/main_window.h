@@ -63,6 +63,7 @@ class MainWindow : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildToolBar();
@@ -84,6 +85,7 @@ class MainWindow : public QWidget {
     DatabasePage* database_page_ = nullptr;
     PreviewPage* preview_page_ = nullptr;
     HelpPage* help_page_ = nullptr;
+    bool placed_on_screen_ = false;
 };
 
 // Where a window whose frame is `frame` goes so as to lie wholly on `available` (a screen's area

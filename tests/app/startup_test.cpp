@@ -10,6 +10,12 @@
 namespace tolvane {
 namespace {
 
+TEST(StartupTest, TheFirstArgumentIsTheListFileToOpen) {
+    EXPECT_EQ(ListFileArgument({"Tolvane"}), std::nullopt);
+    EXPECT_EQ(ListFileArgument({"Tolvane", "/home/me/My Site.til"}), "/home/me/My Site.til");
+    EXPECT_EQ(ListFileArgument({"Tolvane", "caf\u00e9.til", "more"}), "caf\xc3\xa9.til");
+}
+
 TEST(StartupTest, AnErrorWhileBuildingTheWindowEndsWithTheApplicationErrorBoxAndCodeOne) {
     auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
     std::vector<std::string> shown;

@@ -395,6 +395,30 @@ TEST_F(DatabasePageTest, OpenListReplacesTheItems) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// "Open list" would replace a changed list: it asks first, and Cancel keeps the list as it is.
+TEST_F(DatabasePageTest, OpenListAsksFirstWhenTheListChanged) {
+    TempFolder folder;
+    PutFile(folder / "list.til", "a=1\r\n");
+    const struct {
+        SaveChoice answer;
+        bool opens;
+    } cases[] = {{SaveChoice::kCancel, false}, {SaveChoice::kDiscard, true}};
+    for (const auto& c : cases) {
+        UseItems({"typed=item"});
+        messages.save_questions.clear();
+        messages.save_answer = c.answer;
+        open_dialog.answers = {folder / "list.til"};
+        Click("openListButton");
+        EXPECT_EQ(messages.save_questions, Lines{"The item list has changed. Save it?"});
+        EXPECT_EQ(Items(), c.opens ? Lines{"a=1"} : Lines{"typed=item"});
+    }
+    // Just opened: nothing to lose, nothing asked.
+    messages.save_questions.clear();
+    open_dialog.answers = {folder / "list.til"};
+    Click("openListButton");
+    EXPECT_TRUE(messages.save_questions.empty());
+}
+
 TEST_F(DatabasePageTest, OpeningAShorterListMovesToItsLastItem) {
     UseItems({"a=1", "b=2", "c=3", "d=4"});
     Select(4);

@@ -68,6 +68,25 @@ for file in engine.js index.html style.css; do
 done
 same_sheet "$cache/style.css" "$styles/Deadhunt.css" || fail "the preview's style.css"
 
+# The desktop opens list files with the program: the entry takes a file and names the type,
+# the type's definition gives *.til files that type, and the icon comes in every size.
+entry=$root/usr/share/applications/tolvane.desktop
+grep -q '^Exec=.* %f$' "$entry" || fail "the desktop entry takes no file"
+grep -q '^MimeType=text/x-tolvane-list;$' "$entry" || fail "the desktop entry names no type"
+mkdir -p "$scratch/mime/packages"
+cp "$root/usr/share/mime/packages/tolvane.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime"
+grep -q ':text/x-tolvane-list:\*\.til$' "$scratch/mime/globs2" || fail "*.til has no MIME type"
+for size in 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x${size}/apps/tolvane.png
+    # The PNG header's width and height, four bytes each from byte 16.
+    read -r -a header < <(od -An -tu1 -j16 -N8 "$png")
+    width=$(((header[2] << 8) + header[3]))
+    height=$(((header[6] << 8) + header[7]))
+    [ "$width x $height" = "$size x $size" ] || fail "icon $png is $width x $height"
+done
+[ -s "$root/usr/share/icons/hicolor/scalable/apps/tolvane.svg" ] || fail "no scalable icon"
+
 after=$(snapshot)
 [ "$after" = "$before" ] ||
     fail "written under the unpacked package: $(diff <(echo "$before") <(echo "$after"))"

@@ -474,16 +474,29 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
 // Every control the Tab key reaches draws its focus, also when the focus came without a key.
 TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
     ShowActive();
-    for (const char* name :
+    const struct {
+        const char* tool_button;
+        std::vector<const char*> controls;
+    } pages[] = {
+        {"databaseButton",
          {"captionField", "linkField", "addItemButton", "replaceItemButton", "deleteItemButton",
           "saveListButton", "openListButton", "clearListButton", "itemGrid", "moveUpButton",
-          "moveDownButton", "moveToTopButton", "moveToBottomButton"}) {
-        QWidget& control = Widget(name);
-        window->setFocus(Qt::OtherFocusReason);
-        const QImage without = control.grab().toImage();
-        control.setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(control.hasFocus()) << name;
-        EXPECT_NE(control.grab().toImage(), without) << name;
+          "moveDownButton", "moveToTopButton", "moveToBottomButton"}},
+        {"helpButton", {"agreementText"}},
+        {"previewButton",
+         {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
+          "buildPreviewButton", "exportSearchButton", "styleChooser"}},
+    };
+    for (const auto& page : pages) {
+        QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);
+        for (const char* name : page.controls) {
+            QWidget& control = Widget(name);
+            window->setFocus(Qt::OtherFocusReason);
+            const QImage without = control.grab().toImage();
+            control.setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(control.hasFocus()) << name;
+            EXPECT_NE(control.grab().toImage(), without) << name;
+        }
     }
 }
 

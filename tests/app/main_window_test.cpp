@@ -436,7 +436,8 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
         (std::vector<std::string>{"index.shtml=First record", "a.html=Alpha", "b.html=Beta"}));
 
     // Into the grid by Tab, down to Beta, and up one row.
-    while (QApplication::focusWidget() != &Widget("itemGrid")) {
+    for (int tabs = 0; QApplication::focusWidget() != &Widget("itemGrid"); ++tabs) {
+        ASSERT_LT(tabs, 20);
         press(Qt::Key_Tab);
     }
     press(Qt::Key_Down);
@@ -461,6 +462,11 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
 
     QDir().mkpath(QString::fromStdString(program / "site"));
     export_search->answers = {program / "site/index.html"};
+    // From a field of the Preview page, whose own keys leave Ctrl+E alone.
+    for (int tabs = 0; QApplication::focusWidget() != &Field("titleField"); ++tabs) {
+        ASSERT_LT(tabs, 20);
+        press(Qt::Key_Tab);
+    }
     press(Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return FileExists(program / "site/Tolvane Project/engine.js"); }, 2000));

@@ -507,7 +507,7 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
 }
 
 // The controls the keyboard focus visits from `start` on, pressing `key` until the focus comes
-// back, stays put (the grid keeps Tab for its own cells) or has gone round the window.
+// back, stays put (a control that keeps the key for itself) or has gone round the window.
 std::vector<QWidget*> FocusWalk(QWidget& start, Qt::Key key) {
     std::vector<QWidget*> visited{&start};
     start.setFocus(Qt::TabFocusReason);
@@ -544,7 +544,7 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
     for (const auto& page : pages) {
         QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);
         std::set<std::string> reached;
-        // Forwards, then backwards: the grid keeps Tab and Shift+Tab once it has the focus.
+        // Forwards, then backwards; the grid passes the focus on from its one item.
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
             for (QWidget* control : FocusWalk(Widget(page.first_control), key)) {
                 const std::string name = control->objectName().toStdString();

@@ -271,12 +271,10 @@ TEST(CommandProgramTest, RunsWithoutADisplay) {
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }
 
-// The page's own templates and styles, once they are in the source tree: every style builds.
+// The program's own templates (the engine as the build assembles it) and styles: every style
+// builds.
 TEST(CommandProgramTest, BuildsWithTheShippedDataFolder) {
-    const std::string data = std::string(TOLVANE_SOURCE_DIR) + "/data/";
-    if (!std::filesystem::exists(data + "system/engine.txt")) {
-        GTEST_SKIP() << "data/system is not in the source tree yet";
-    }
+    const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
     TempFolder dir;
     PutFile(dir / "l.til", "index.shtml=First record\r\n");
     for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {

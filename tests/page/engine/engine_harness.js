@@ -82,4 +82,12 @@ function rankedCaptions(engine, query, count) {
   return ranked(engine, query, count).map(engine.captionOf);
 }
 
-module.exports = { loadEngine, buildIndex, ranked, rankedCaptions };
+// A small seeded random generator for the property tests, so that a failure can be run again.
+function seeded(seed) {
+  return () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+}
+
+module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded };

@@ -91,6 +91,13 @@ class SearchPageTest : public ::testing::Test {
         ASSERT_TRUE(view_->WaitFor("document.getElementById('tolvane-results')"));
     }
 
+    // Waits until the page's work ahead (folding, the word index, the prepared letters, the
+    // warm-up) is done: the results region says so.
+    void WaitForWorkAhead() {
+        ASSERT_TRUE(
+            view_->WaitFor("document.getElementById('tolvane-results').dataset.ready == 'true'"));
+    }
+
     Shown Read() {
         const QJsonObject o = QJsonDocument::fromJson(view_->Text(kSnapshot).toUtf8()).object();
         return {o["status"].toString(), Strings(o["links"]), Strings(o["captions"]),
@@ -184,7 +191,7 @@ TEST_F(SearchPageTest, MatchesVisibleTextWhateverCaseAndAccents) {
     for (const auto& c : cases) {
         EXPECT_EQ(Links(QString::fromUtf8(c.query)), c.links) << c.query;
     }
-    QTest::qWait(300);  // the same once the list's words are gathered
+    WaitForWorkAhead();  // the same once the list's words are gathered
     for (const auto& c : cases) {
         EXPECT_EQ(Links(QString::fromUtf8(c.query)), c.links) << c.query << ", later";
     }
@@ -295,7 +302,7 @@ TEST_F(SearchPageTest, AOneLetterSearchShowsWordStartsFirstAndInsideWordsAfter) 
     items.PushBack("k.html=k");
     items.PushBack("kick.html=kick back");
     Open(items);
-    QTest::qWait(500);
+    WaitForWorkAhead();
     Shown shown = Search("k");
     EXPECT_EQ(shown.status.toStdString(), "122 results for “k”");
     ASSERT_EQ(shown.links.size(), 50);
@@ -320,7 +327,7 @@ TEST_F(SearchPageTest, AOneLetterSearchShowsWordStartsFirstAndInsideWordsAfter) 
     for (int n = 10; n < 70; ++n)
         items.PushBack("k" + std::to_string(n) + ".html=k " + std::to_string(n));
     Open(items);
-    QTest::qWait(500);
+    WaitForWorkAhead();
     shown = Search("k");
     EXPECT_EQ(shown.status.toStdString(), "182 results for “k”");
     EXPECT_EQ(shown.links[0], "k.html");
@@ -348,7 +355,7 @@ TEST_F(SearchPageTest, ASearchBeforeTheIdleTimeWorkAnswersAsOneAfterIt) {
         Open(items, {}, query);
         const QString early = view_->Text("document.querySelector('.tv-status').textContent");
         const QStringList first = Read().links;
-        QTest::qWait(500);
+        WaitForWorkAhead();
         const Shown later = Search(query);
         EXPECT_EQ(later.status, early) << query;
         EXPECT_EQ(later.links, first) << query;
@@ -633,7 +640,7 @@ TEST_F(SearchPageTest, EnterButtonAndTypingSearchWithoutReloadingThePage) {
     QTest::mouseClick(view_->InputTarget(), Qt::LeftButton, {}, button);
     ASSERT_TRUE(view_->WaitFor("document.querySelector('a.tv-link[href=\"b.html\"]')"));
 
-    QTest::qWait(300);
+    WaitForWorkAhead();
     EXPECT_EQ(view_->Text("String(window.stayed)"), "true");
     EXPECT_EQ(view_->LoadsStarted(), loads);
 }

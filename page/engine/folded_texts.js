@@ -114,7 +114,7 @@ function itemsHoldingUnfolded(piece) {
   var mayHold = new RegExp("[<&\\u0080-\\uffff]|" + piece.replace(REGEXP_SPECIALS, "\\$&"), "i");
   var folded = index.folded, found = [], unfolded = [], i, count = itemCount();
   for (i = 1; i <= count; i++) {
-    if (folded[i] === undefined && Keyword[i] != null && mayHold.test(Keyword[i])) unfolded.push(i);
+    if (folded[i] === undefined && mayHold.test(captionOf(i))) unfolded.push(i);
   }
   foldItems(unfolded);
   for (i = 1; i <= count; i++) if (folded[i] !== undefined && folded[i].indexOf(piece) >= 0) found.push(i);

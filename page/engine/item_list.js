@@ -7,9 +7,15 @@ function itemCount() {
   return n > 0 ? Math.floor(n) : 0;
 }
 
-// Item i's caption as the list holds it: HTML, never null.
+// A caption is compared and shown up to CAPTION_LIMIT characters (HTML included), the rest
+// cut off behind an ellipsis: room for any real caption, an image's data address among them,
+// while one caption of megabytes cannot slow every search of the page down.
+var CAPTION_LIMIT = 10000;
+
+// Item i's caption as the list holds it, cut to CAPTION_LIMIT: HTML, never null.
 function captionOf(i) {
-  return Keyword[i] == null ? "" : String(Keyword[i]);
+  var caption = Keyword[i] == null ? "" : String(Keyword[i]);
+  return caption.length <= CAPTION_LIMIT ? caption : caption.slice(0, CAPTION_LIMIT) + "\u2026";
 }
 
 var NUMERIC_REFERENCE = /&#(?:(\d{1,7})|[xX]([0-9a-fA-F]{1,6}));?/g;

@@ -29,12 +29,26 @@ function withPhrases(plan) {
   return plan;
 }
 
+// A query is read up to QUERY_LIMIT characters and QUERY_GROUPS groups (words, phrases and
+// exclusions): more than anyone types, and few enough that a crafted address (index.html?q=
+// with thousands of words) costs a search no more than a long query does.
+var QUERY_LIMIT = 200;
+var QUERY_GROUPS = 20;
+
+// `text` cut to `limit` characters, never inside a character written as two.
+function cutText(text, limit) {
+  if (text.length <= limit) return text;
+  var code = text.charCodeAt(limit - 1);
+  return text.slice(0, code >= 0xd800 && code <= 0xdbff ? limit - 1 : limit);
+}
+
 // The plan of a query: its groups, the excluded groups, and the phrases they make.
 function parseQuery(raw) {
+  raw = cutText(raw, QUERY_LIMIT);
   var plan = { raw: raw, groups: [], excluded: [] };
   var part;
   QUERY_PARTS.lastIndex = 0;
-  while ((part = QUERY_PARTS.exec(raw)) !== null) {
+  while (plan.groups.length + plan.excluded.length < QUERY_GROUPS && (part = QUERY_PARTS.exec(raw)) !== null) {
     var minus = part[1] === "-";
     var quoted = part[2] !== undefined;
     var text = quoted ? part[2] : part[3];

@@ -136,8 +136,24 @@ function clearResults() {
   setStatus("");
 }
 
-// Shows the results of a search.
+var SEARCH_FAILED = "This search could not be run. Try other words.";
+
+// Shows the results of a search. A search that fails says so in the count line, which a
+// visitor (and a screen reader) would otherwise find empty; the error goes to the console.
 function search(raw) {
+  try {
+    showResults(raw);
+  } catch (error) {
+    current = null;
+    page.list.textContent = "";
+    page.more.hidden = true;
+    page.region.className = "tv-results tv-empty";
+    setStatus(SEARCH_FAILED);
+    console.error(error);
+  }
+}
+
+function showResults(raw) {
   current = findResults(raw);
   current.shown = 0;
   var plan = current.plan, count = current.ranking.length;

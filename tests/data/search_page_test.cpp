@@ -680,5 +680,25 @@ TEST_F(SearchPageTest, WorksWithAnEmptyListAndABlankItem) {
     EXPECT_TRUE(Search("anything").links.isEmpty());
 }
 
+// A crafted address (index.html?q= with one word of 33,000 letters, or 15,000 words) is read as
+// its first 200 characters, and a search that fails all the same says so in the count line.
+TEST_F(SearchPageTest, AHostileAddressOrAFailingSearchNeverLeavesTheCountLineEmpty) {
+    const LineList items = Items({"a.html=alpha", "b.html=beta"});
+    Open(items, {}, QString(33000, 'x'));
+    EXPECT_EQ(Read().status,
+              "No results for “" + QString(200, 'x') + "”. Check the spelling or try fewer words.");
+    QStringList words;
+    for (int k = 0; k < 15000; ++k)
+        words << "beta";
+    Open(items, {}, words.join("+"));
+    EXPECT_EQ(Read().links, QStringList({"b.html"}));
+
+    WaitForWorkAhead();
+    view_->Run("Object.defineProperty(Keyword, 2, { get: function () { throw new Error('x'); } })");
+    const Shown failed = Search("beta");
+    EXPECT_EQ(failed.status, "This search could not be run. Try other words.");
+    EXPECT_TRUE(failed.links.isEmpty());
+}
+
 }  // namespace
 }  // namespace tolvane::page

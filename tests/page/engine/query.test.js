@@ -43,9 +43,12 @@ test("a phrase starts at a word start, unless its script is written without spac
   assert.equal(engine.parseQuery("tree").groups[0].find, "tree");
 });
 
-test("a very long query parses every word", () => {
-  const words = Array.from({ length: 2000 }, (_, k) => "w" + k);
-  const plan = engine.parseQuery(words.join(" "));
-  assert.equal(plan.groups.length, 2000);
-  assert.equal(plan.pairs.length, 1999);
+test("a query is read up to 200 characters and 20 groups", () => {
+  const long = "x".repeat(33000);
+  assert.equal(engine.parseQuery(long).groups[0].text.length, 200);
+  assert.equal(engine.parseQuery("\ud83d\ude00".repeat(150)).raw.length, 200, "never half a character");
+  assert.equal(engine.parseQuery("\u6771" + "\ud83d\ude00".repeat(150)).raw.length, 199);
+  const many = Array.from({ length: 15000 }, (_, k) => (k % 3 ? "w" : "-x") + k).join(" ").slice(0, 200);
+  const plan = engine.parseQuery(many);
+  assert.equal(plan.groups.length + plan.excluded.length, 20);
 });

@@ -69,3 +69,12 @@ test("hidden parts of a caption's HTML are never matched", () => {
   assert.deepEqual(bothWays(list, "bold move"), ["<b>Bold</b> move"]);
   assert.deepEqual(bothWays(list, "cafe"), ["Coded caf&eacute; &amp; hidden&#33;"]);
 });
+
+test("a huge caption is compared up to its first 10,000 characters", () => {
+  const huge = "start " + "a".repeat(10 * 1024 * 1024) + " needle";
+  const engine = loadEngine(["a small caption", huge]);
+  buildIndex(engine);
+  assert.deepEqual(rankedCaptions(engine, "start").length, 1);
+  assert.deepEqual(rankedCaptions(engine, "needle"), [], "past the limit");
+  assert.ok(engine.index.folded[2].length < 10100);
+});

@@ -37,7 +37,7 @@
 // Keys: Enter searches, Down/Up walk through the results, Esc clears the field. Typing
 // searches after a short pause. index.html?q=words opens with that search.
 // Limits: a query is read up to its first 200 characters and 20 words, phrases or exclusions;
-// a caption is compared and shown up to its first 10,000 characters (then "…").
+// a caption is compared and shown up to its first 10,000 characters, then an ellipsis.
 // Phones: the engine declares the viewport (width=device-width) when it loads, since
 // index.html has none and a phone would lay the page out 980 pixels wide.
 // Speed: in idle time, in slices of at most 6 ms, the captions are folded for comparison once,

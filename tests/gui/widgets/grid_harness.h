@@ -65,7 +65,7 @@ class GridHarness {
 
     // Puts the cursor on a row without counting the notification it fires.
     void PlaceCursor(int row) {
-        list.MoveRequest(1, row);
+        list.MoveRequest(Column::kCaption, row);
         fields.notifications = 0;
     }
 

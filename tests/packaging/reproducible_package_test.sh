@@ -19,9 +19,9 @@ for run in first second; do
     sleep 2
 done
 if ! cmp "$scratch/first.deb" "$scratch/second.deb"; then
-    echo "the two packages differ:"
+    echo "the two packages differ; their members:"
     for run in first second; do
-        mkdir "$scratch/$run" && (cd "$scratch/$run" && ar x "../$run.deb" && ls -l --full-time)
+        ar tv "$scratch/$run.deb"
     done
     exit 1
 fi

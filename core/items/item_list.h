@@ -46,7 +46,8 @@ class ItemList {
     int LastRow() const { return RowCount() - 1; }
     int CursorRow() const { return cursor_row_; }
 
-    // Row 0: the column title; other rows: "" while the list is empty, else the read-back rule.
+    // kTitleRow: the column title; other rows: "" while the list is empty, else the read-back
+    // rule.
     std::string_view CellText(Column column, int row) const;
     // Both cells of item `row` (1 to ItemCount()) read back at once, for a walk over all items.
     struct ItemCells {

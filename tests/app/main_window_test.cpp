@@ -385,7 +385,7 @@ TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     window.Preview().Builder().SetProgramFolder(program.path());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.findChild<WebBrowser*>("browserView"), web);
+    EXPECT_EQ(&FindByName<WebBrowser>(window, "browserView"), web);
     // The window is on screen before the web engine starts: the Database page needs none.
     EXPECT_FALSE(web->EngineStarted());
 

@@ -401,7 +401,7 @@ TEST_F(DatabasePageTest, AnErrorWhileTheGridHandlesAClickReachesTheErrorBox) {
 
 // The grid's viewport, where the file manager drops files.
 QWidget* GridViewport(DatabasePage& page) {
-    return page.findChild<ItemGrid*>("itemGrid")->viewport();
+    return FindByName<ItemGrid>(page, "itemGrid").viewport();
 }
 
 Lines FixtureLines() {

@@ -186,7 +186,7 @@ TEST_F(PreviewPageTest, APageNeverShownGivesTheRowsItWouldShow) {
     const QString text = half + " " + half;
     PreviewPage hidden(items, messages, std::make_unique<FakeBrowser>(), style_sheet_dialog,
                        export_dialog);
-    hidden.findChild<QPlainTextEdit*>("tagsEditor")->setPlainText(text);
+    FindByName<QPlainTextEdit>(hidden, "tagsEditor").setPlainText(text);
     EXPECT_EQ(hidden.TagLines().ToVector(), TagRows(text));
     EXPECT_EQ(hidden.TagLines().size(), 2u);
 }

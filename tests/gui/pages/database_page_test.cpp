@@ -85,12 +85,7 @@ class DatabasePageTest : public ::testing::Test {
 // The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
 // positions and sizes are the program's design, not a restatement of the code.
 TEST_F(DatabasePageTest, ControlsSitWhereThePageDrawsThem) {
-    struct Control {
-        const char* name;
-        QRect bounds;
-        const char* caption;
-    };
-    const Control controls[] = {
+    const testing::DesignedControl controls[] = {
         {"itemGrid", {8, 24, 265, 241}, nullptr},
         {"captionField", {280, 80, 177, 21}, nullptr},
         {"linkField", {280, 128, 177, 21}, nullptr},
@@ -108,15 +103,7 @@ TEST_F(DatabasePageTest, ControlsSitWhereThePageDrawsThem) {
         {"saveListButton", {8, 272, 100, 25}, "Save list"},
         {"openListButton", {176, 272, 100, 25}, "Open list"},
     };
-    for (const Control& control : controls) {
-        QWidget* widget = &FindByName(page, control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), control.bounds) << control.name;
-        EXPECT_EQ(widget->parentWidget(), &page) << control.name;
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && control.caption) {
-            EXPECT_EQ(button->text(), control.caption) << control.name;
-        }
-    }
+    testing::ExpectDesignedLayout(page, controls);
     const struct {
         const char* name;
         QPoint at;

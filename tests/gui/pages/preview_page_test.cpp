@@ -112,11 +112,7 @@ TEST_F(PreviewPageTest, LongTitlesAndCaptionsAreKeptWhole) {
 // The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
 // positions and sizes are the program's design, not a restatement of the code.
 TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
-    const struct {
-        const char* name;
-        QRect bounds;
-        const char* caption;
-    } controls[] = {
+    const testing::DesignedControl controls[] = {
         {"browserView", {1, 168, 458, 131}, nullptr},
         {"titleField", {40, 8, 121, 21}, nullptr},
         {"buttonCaptionField", {256, 8, 121, 21}, nullptr},
@@ -127,15 +123,7 @@ TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
         {"exportSearchButton", {336, 160, 75, 25}, "Save"},
         {"styleChooser", {320, 32, 129, 22}, nullptr},
     };
-    for (const auto& control : controls) {
-        QWidget* widget = &FindByName(page, control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), control.bounds) << control.name;
-        EXPECT_EQ(widget->parentWidget(), &page) << control.name;
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && control.caption) {
-            EXPECT_EQ(button->text(), control.caption) << control.name;
-        }
-    }
+    testing::ExpectDesignedLayout(page, controls);
     EXPECT_EQ(&FindByName(page, "browserView"), &browser);
     // The buttons at top 160 lie above the browser view's top edge.
     EXPECT_EQ(page.childAt(420, 170), &FindByName(page, "reloadButton"));

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include "core/files/paths.h"
+#include "core/version.h"
 #include "gui/pages/database_page.h"
 #include "gui/pages/help_page.h"
 #include "gui/pages/preview_page.h"
@@ -15,6 +16,7 @@
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_frame.h"
 #include "gui/widgets/tool_button.h"
+#include "gui/widgets/widget_text.h"
 #include "gui/widgets/window_font.h"
 
 namespace tolvane {
@@ -29,7 +31,7 @@ constexpr QPoint kPagePosition(kToolBarWidth, 0);
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(ToWidgetText(kProductAndVersion));
     setFont(WindowFont());
     // The size is set once, before any size change is put to CanResize.
     setFixedSize(kClientSize);
@@ -88,7 +90,7 @@ ToolButton* MainWindow::AddToolButton(const char* name, const char* caption, con
 }
 
 void MainWindow::Start() {
-    // The current item starts at row 1, column 1 in the Database page's item editor.
+    // An error in either step skips the rest; the window opens all the same.
     RunGuarded(*services_.messages, [&] {
         preview_page_->GoHome();
         preview_page_->Builder().SetProgramFolder(TrimToFolder(ProgramFilePath()));

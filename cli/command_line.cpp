@@ -52,18 +52,6 @@ const OptionSpec* FindShort(char name) {
     return nullptr;
 }
 
-void ChooseStyle(CommandLine& line, const std::string& style) {
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        if (kStyleEntries[index] == style) {
-            line.style_index = static_cast<int>(index);
-            line.style_file.clear();
-            return;
-        }
-    }
-    line.style_index = 0;
-    line.style_file = style;
-}
-
 void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
     switch (kind) {
         case OptionKind::kOutput:
@@ -79,7 +67,7 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
             line.tags_file = value;
             break;
         case OptionKind::kStyle:
-            ChooseStyle(line, value);
+            line.style = StyleChoice::FromText(value);
             break;
         case OptionKind::kData:
             line.data_folder = value;
@@ -184,9 +172,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
     std::string styles;
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        styles +=
-            std::string(index == 1 ? "" : ", ") + '"' + std::string(kStyleEntries[index]) + '"';
+    for (std::string_view name : kStyleNames) {
+        styles += std::string(styles.empty() ? "" : ", ") + '"' + std::string(name) + '"';
     }
     return std::string(R"(Usage: tolvane-build [OPTIONS] LIST
   or:  tolvane-build [OPTIONS] --scan SITE_DIR [LIST]
@@ -201,7 +188,7 @@ pages of a site folder, or from both.
       --tags FILE     additional tags, one line of HTML per line of FILE;
                       default: the search engine's credit line
   -s, --style STYLE   a style name or the path of any .css file; default ")") +
-           std::string(kStyleEntries[kDefaultStyleIndex]) + R"("
+           std::string(kDefaultStyleName) + R"("
                       styles: )" +
            styles + R"(
       --data DIR      folder holding system/ and Styles/; default: the program's folder,

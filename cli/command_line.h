@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build/search_build.h"
+#include "core/build/style_choice.h"
 #include "core/site/site_scan.h"
 
 namespace tolvane {
@@ -38,10 +38,8 @@ struct CommandLine {
     std::string title = "Site Search";
     std::string button_caption = "Search";
     std::optional<std::string> tags_file;  // none: the default credit line
-    // Style chooser index (1 to 7 for the named styles, 0 for a style sheet file) and, for 0,
-    // the file. A STYLE that is exactly one of the seven names picks it; anything else is a path.
-    int style_index = kDefaultStyleIndex;
-    std::string style_file;
+    // A STYLE that is exactly one of the seven names picks it; anything else is a path.
+    StyleChoice style;
     std::optional<std::string> data_folder;  // none: found from the program's folder
     std::optional<std::string> site_folder;  // none: no scan
     std::string link_prefix = std::string(kDefaultLinkPrefix);

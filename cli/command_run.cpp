@@ -15,6 +15,7 @@
 #include "core/services/messages.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
+#include "core/version.h"
 
 namespace tolvane {
 namespace {
@@ -35,11 +36,7 @@ class CommandLineHost : public BuildHost {
     std::string PageTitle() const override { return line_.title; }
     std::string ButtonCaption() const override { return line_.button_caption; }
     LineList TagLines() const override { return tags_; }
-    int StyleIndex() const override { return line_.style_index; }
-    std::string StyleEntryText() const override {
-        return std::string(kStyleEntries[static_cast<std::size_t>(line_.style_index)]);
-    }
-    std::string CustomStyleFile() const override { return line_.style_file; }
+    StyleChoice Style() const override { return line_.style; }
     void ShowNotice(std::string_view text) override {
         WriteErrorLine(errors_, text);
         notice_shown_ = true;
@@ -131,7 +128,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         if (line.show_help) {
             output << HelpText();
         } else {
-            output << "tolvane-build " << TOLVANE_VERSION << '\n';
+            output << "tolvane-build " << kVersion << '\n';
         }
         // Text that never arrived (standard output on a full disk, say) is no success.
         if (!output.flush()) {

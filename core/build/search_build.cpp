@@ -41,11 +41,8 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     // The style sheet is the one step whose failure does not stop the build: the page works
     // without it, so the user is told and still gets the preview.
     try {
-        const int style = host_.StyleIndex();
         TextBuffer style_sheet;
-        style_sheet.LoadFromFile(style != 0
-                                     ? data_folder_ + "Styles/" + host_.StyleEntryText() + ".css"
-                                     : host_.CustomStyleFile());
+        style_sheet.LoadFromFile(host_.Style().SheetPath(data_folder_));
         style_sheet.SaveToFile(target_folder + "style.css");
     } catch (const Error&) {
         host_.ShowNotice(kCssNotice);
@@ -56,7 +53,9 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
 
 void SearchBuilder::PreviewBuild() {
     const std::string folder = PreviewFolder();
-    MakeFolderPath(folder);
+    // Only a preview folder in the user's cache can be missing (temp/ beside the program is
+    // used only when it exists), and what is made there is the user's alone.
+    MakeFolderPath(folder, FolderAccess::kOwnerOnly);
     BuildSearchFiles(folder);
 }
 

@@ -71,7 +71,8 @@ class TextBuffer {
     // The number of lines: the text cut at each CR LF, without the empty piece after a final
     // CR LF (an empty text has none).
     std::size_t LineCount() const;
-    // Appends L + CR LF when the text is empty or ends with CR LF, else CR LF + L.
+    // Appends L + CR LF when the text is empty or ends with CR LF, else CR LF + L. Users'
+    // templates are written against this rule (docs/kept-on-purpose.md).
     void AppendLine(std::string_view line);
     // Appends every line of `other`, in order and whole, by AppendLine's rule.
     void AppendLinesOf(const TextBuffer& other);
@@ -86,17 +87,20 @@ class TextBuffer {
     std::string text_;
 };
 
-inline constexpr std::string_view kMemoCapacityError = "Text exceeds memo capacity";
+// The message for a text that does not fit in memory. Its words are the program's old ones for
+// that (docs/kept-on-purpose.md).
+inline constexpr std::string_view kOutOfMemoryError = "Text exceeds memo capacity";
 
-// Runs `step`; running out of memory on the way raises "Text exceeds memo capacity".
+// Runs `step`; running out of memory on the way (no room for a text, or a text longer than a
+// string can hold) raises kOutOfMemoryError.
 template <typename Step>
-void WithinMemoCapacity(Step&& step) {
+void ReportingOutOfMemory(Step&& step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
-        throw Error(std::string(kMemoCapacityError));
+        throw Error(std::string(kOutOfMemoryError));
     } catch (const std::length_error&) {
-        throw Error(std::string(kMemoCapacityError));
+        throw Error(std::string(kOutOfMemoryError));
     }
 }
 

@@ -33,11 +33,12 @@ constexpr FolderErrorEntry kFolderErrors[] = {
 
 }  // namespace
 
-void MakeFolder(const std::string& folder) {
+void MakeFolder(const std::string& folder, FolderAccess access) {
     if (FolderExists(folder)) {
         return;
     }
-    if (::mkdir(folder.c_str(), 0777) != 0) {
+    const mode_t mode = access == FolderAccess::kOwnerOnly ? 0700 : 0777;
+    if (::mkdir(folder.c_str(), mode) != 0) {
         const int error_number = errno;
         // Another program may have made the folder meanwhile; only a folder will do.
         if (error_number != EEXIST || !FolderExists(folder)) {
@@ -46,10 +47,10 @@ void MakeFolder(const std::string& folder) {
     }
 }
 
-void MakeFolderPath(const std::string& folder) {
+void MakeFolderPath(const std::string& folder, FolderAccess access) {
     for (std::size_t end = folder.find('/', 1); end != std::string::npos;
          end = folder.find('/', end + 1)) {
-        MakeFolder(folder.substr(0, end));
+        MakeFolder(folder.substr(0, end), access);
     }
 }
 

@@ -369,7 +369,6 @@ std::string SystemErrorText(int error_number) {
 FileReader::FileReader(const std::string& path) : path_(path) {
     struct stat info {};
     fd_ = OpenForReading(path, info).Release();
-    known_size_ = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
 FileReader::~FileReader() {

@@ -39,15 +39,12 @@ class FileReader {
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // The file's size as the system knew it at the open; 0 when it does not know (a pipe).
-    std::size_t KnownSize() const { return known_size_; }
     // Appends up to `count` further bytes to `bytes`; false once the end of the file is met.
     bool ReadMore(std::string& bytes, std::size_t count);
 
   private:
     std::string path_;
     int fd_ = -1;
-    std::size_t known_size_ = 0;
 };
 
 // All bytes of the file at `path`, read into one block.

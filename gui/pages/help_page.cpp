@@ -1,9 +1,12 @@
 #include "gui/pages/help_page.h"
 
 #include <QMouseEvent>
+#include <string>
 
+#include "core/version.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/page_controls.h"
+#include "gui/widgets/widget_text.h"
 #include "gui/widgets/window_font.h"
 
 namespace tolvane {
@@ -77,9 +80,12 @@ HelpPage::HelpPage(LinkOpener& links, Messages& messages, QWidget* parent)
     heading.setPixelSize(kHeadingPixels);
     about->setFont(heading);
     about->adjustSize();
-    NewLabel(this, "versionLabel", QStringLiteral("Tolvane Builder v.1.3.00 (Build 1.226)"),
+    NewLabel(this, "versionLabel",
+             ToWidgetText(std::string(kProductAndVersion) + " (Build " + std::string(kBuildNumber) +
+                          ")"),
              {8, 32});
-    NewLabel(this, "releaseDateLabel", QStringLiteral("Release date: 5th February, 2006"), {8, 80});
+    NewLabel(this, "releaseDateLabel",
+             ToWidgetText("Release date: " + std::string(kReleaseDateText)), {8, 80});
     NewLabel(this, "agreementLabel", QStringLiteral("License agreement:"), {8, 128});
 
     auto* agreement = new QPlainTextEdit(this);

@@ -25,6 +25,7 @@ namespace {
 
 // One notch of a common mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
+constexpr Column kColumns[] = {Column::kLink, Column::kCaption};
 
 // The local files and folders that a drag carries, as the file system spells their paths.
 std::vector<std::string> LocalPaths(const QMimeData* data) {
@@ -82,18 +83,18 @@ int ItemGrid::RowAt(int viewport_y) const {
         return -1;
     }
     if (viewport_y < kRowPitch) {
-        return 0;
+        return kTitleRow;
     }
     const int row = (viewport_y - kRowPitch) / kRowPitch + FirstVisibleRow();
-    return row <= LastRow() ? row : -1;
+    return row <= list_.LastRow() ? row : -1;
 }
 
-int ItemGrid::ColumnAt(int viewport_x) const {
-    return viewport_x <= link_column_width_ ? 0 : 1;
+Column ItemGrid::ColumnAt(int viewport_x) const {
+    return viewport_x <= link_column_width_ ? Column::kLink : Column::kCaption;
 }
 
 int ItemGrid::FirstVisibleRow() const {
-    return verticalScrollBar()->value() + 1;
+    return verticalScrollBar()->value() + kFirstItemRow;
 }
 
 int ItemGrid::VisibleItemRows() const {
@@ -120,7 +121,7 @@ void ItemGrid::OnListChanged() {
 void ItemGrid::UpdateScrollRange() {
     const int page = VisibleItemRows();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, LastRow() - page));
+    bar->setRange(0, std::max(0, list_.LastRow() - page));
     bar->setPageStep(page);
     bar->setSingleStep(1);
 }
@@ -129,7 +130,7 @@ void ItemGrid::EnsureCursorVisible() {
     const int row = list_.CursorRow();
     const int page = VisibleItemRows();
     if (row < FirstVisibleRow()) {
-        verticalScrollBar()->setValue(row - 1);
+        verticalScrollBar()->setValue(row - kFirstItemRow);
     } else if (row >= FirstVisibleRow() + page) {
         verticalScrollBar()->setValue(row - page);
     }
@@ -147,15 +148,15 @@ bool ItemGrid::OnTitleBorder(QPoint point) const {
 }
 
 ItemGrid::Cell ItemGrid::DragCellAt(QPoint point) const {
-    const int column = ColumnAt(point.x());
+    const Column column = ColumnAt(point.x());
     if (point.y() < kRowPitch) {
-        return {column, std::max(1, FirstVisibleRow() - 1)};
+        return {column, std::max(kFirstItemRow, FirstVisibleRow() - 1)};
     }
     if (point.y() >= viewport()->height()) {
-        return {column, std::min(LastRow(), FirstVisibleRow() + VisibleItemRows())};
+        return {column, std::min(list_.LastRow(), FirstVisibleRow() + VisibleItemRows())};
     }
     const int row = RowAt(point.y());
-    return {column, row < 1 ? LastRow() : row};
+    return {column, row < kFirstItemRow ? list_.LastRow() : row};
 }
 
 void ItemGrid::mousePressEvent(QMouseEvent* event) {
@@ -170,7 +171,7 @@ void ItemGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int row = RowAt(point.y());
-    if (row < 1) {
+    if (row < kFirstItemRow) {
         return;  // the title row and the empty space below the last row request nothing
     }
     dragging_ = true;
@@ -213,53 +214,54 @@ void ItemGrid::wheelEvent(QWheelEvent* event) {
     wheel_remainder_ %= kWheelNotch;
     // Away from the user is up. Each notch is its own request: one may remove a blank item.
     const int step = notches > 0 ? -1 : 1;
-    const int count = std::min(std::abs(notches), LastRow());
+    const int count = std::min(std::abs(notches), list_.LastRow());
     for (int i = 0; i < count; ++i) {
         const int row = list_.CursorRow();
-        const int target = std::clamp(row + step, 1, LastRow());
+        const int target = std::clamp(row + step, kFirstItemRow, list_.LastRow());
         if (target != row) {
-            RequestMove({1, target});
+            RequestMove({Column::kCaption, target});
         }
     }
 }
 
 bool ItemGrid::KeyTarget(const QKeyEvent& event, Cell& target) const {
+    using enum Column;
     const int row = list_.CursorRow();
-    const int last = LastRow();
+    const int last = list_.LastRow();
     const bool control = event.modifiers() & Qt::ControlModifier;
     const bool shift = event.modifiers() & Qt::ShiftModifier;
     switch (event.key()) {
         case Qt::Key_Up:
-            target = {1, control ? 1 : std::max(1, row - 1)};
+            target = {kCaption, control ? kFirstItemRow : std::max(kFirstItemRow, row - 1)};
             return true;
         case Qt::Key_Down:
-            target = {1, control ? last : std::min(last, row + 1)};
+            target = {kCaption, control ? last : std::min(last, row + 1)};
             return true;
         case Qt::Key_Left:
-            target = {0, row};
+            target = {kLink, row};
             return true;
         case Qt::Key_Right:
-            target = {1, row};
+            target = {kCaption, row};
             return true;
         case Qt::Key_PageUp:
-            target = {1, std::max(1, row - VisibleItemRows())};
+            target = {kCaption, std::max(kFirstItemRow, row - VisibleItemRows())};
             return true;
         case Qt::Key_PageDown:
-            target = {1, std::min(last, row + VisibleItemRows())};
+            target = {kCaption, std::min(last, row + VisibleItemRows())};
             return true;
         case Qt::Key_Home:
-            target = {1, 1};
+            target = {kCaption, kFirstItemRow};
             return true;
         case Qt::Key_End:
-            target = {1, last};
+            target = {kCaption, last};
             return true;
         case Qt::Key_Backtab:
-            target = {0, row};
+            target = {kLink, row};
             return true;
         case Qt::Key_Tab:
             // The cell after the caption cell is the next row's link cell; after the last
             // cell there is none and the key does nothing.
-            target = shift ? Cell{0, row} : row < last ? Cell{0, row + 1} : CursorCell();
+            target = shift ? Cell{kLink, row} : row < last ? Cell{kLink, row + 1} : CursorCell();
             return true;
         default:
             return false;
@@ -341,8 +343,8 @@ void ItemGrid::scrollContentsBy(int /*dx*/, int /*dy*/) {
     viewport()->update();
 }
 
-QRect ItemGrid::CellRect(int column, int top) const {
-    if (column == 0) {
+QRect ItemGrid::CellRect(Column column, int top) const {
+    if (column == Column::kLink) {
         return QRect(0, top, link_column_width_, kRowHeight);
     }
     return QRect(link_column_width_ + kGridLineWidth, top, CaptionColumnWidth(), kRowHeight);
@@ -353,7 +355,7 @@ void ItemGrid::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     PaintTitleRow(painter);
     int top = kRowPitch;
-    for (int row = FirstVisibleRow(); row <= LastRow() && top < viewport()->height(); ++row) {
+    for (int row = FirstVisibleRow(); row <= list_.LastRow() && top < viewport()->height(); ++row) {
         PaintItemRow(painter, row, top);
         top += kRowPitch;
     }
@@ -364,15 +366,16 @@ void ItemGrid::PaintTitleRow(QPainter& painter) const {
     painter.fillRect(QRect(0, 0, viewport()->width(), kRowHeight),
                      palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
-    for (int column = 0; column < 2; ++column) {
-        PaintCellText(painter, CellRect(column, 0), ToWidgetText(list_.CellText(column, 0)));
+    for (const Column column : kColumns) {
+        PaintCellText(painter, CellRect(column, 0),
+                      ToWidgetText(list_.CellText(column, kTitleRow)));
     }
 }
 
 void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
-    for (int column = 0; column < 2; ++column) {
+    for (const Column column : kColumns) {
         const QRect cell = CellRect(column, top);
-        const bool is_cursor = column == 1 && row == list_.CursorRow();
+        const bool is_cursor = column == Column::kCaption && row == list_.CursorRow();
         if (is_cursor) {
             painter.fillRect(cell, palette().color(QPalette::Highlight));
             painter.setPen(palette().color(QPalette::HighlightedText));
@@ -390,7 +393,7 @@ void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
     }
 }
 
-void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, int column,
+void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, Column column,
                              std::string_view bytes) const {
     // A line may be megabytes long, but a cell shows at most one character per pixel of its
     // width, and no character takes more than four bytes: convert only what can show. The whole
@@ -399,8 +402,9 @@ void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, int column,
     const std::string_view start = bytes.substr(0, 4 * static_cast<std::size_t>(cell.width()) + 4);
     // A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
     // still read as the whole cell decided.
-    const QString shown = column == 0 ? ToWidgetText(ItemList::TypedLink(start), is_utf8)
-                                      : ToWidgetText(start, is_utf8);
+    const QString shown = column == Column::kLink
+                              ? ToWidgetText(ItemList::TypedLink(start), is_utf8)
+                              : ToWidgetText(start, is_utf8);
     PaintCellText(painter, cell, shown);
 }
 

@@ -48,11 +48,11 @@ class ItemGrid : public QAbstractScrollArea {
     void SetLinkColumnWidth(int width);
     // The viewport's width less the link column and the two grid lines; follows every resize.
     int CaptionColumnWidth() const;
-    // The row (0 = title row) under a point of the viewport, or -1 below the last row.
+    // The row (kTitleRow for the title row) under a point of the viewport, or -1 below the
+    // last row.
     int RowAt(int viewport_y) const;
-    // The column (0 link, 1 caption) under a point of the viewport; a grid line belongs to the
-    // cell before it.
-    int ColumnAt(int viewport_x) const;
+    // The column under a point of the viewport; a grid line belongs to the cell before it.
+    Column ColumnAt(int viewport_x) const;
     // The first item row shown under the title row.
     int FirstVisibleRow() const;
     // How many item rows fit whole under the title row (at least 1): one page.
@@ -81,7 +81,7 @@ class ItemGrid : public QAbstractScrollArea {
 
   private:
     struct Cell {
-        int column;
+        Column column;
         int row;
         bool operator==(const Cell&) const = default;
     };
@@ -90,8 +90,7 @@ class ItemGrid : public QAbstractScrollArea {
     void UpdateScrollRange();
     void EnsureCursorVisible();
 
-    int LastRow() const { return list_.RowCount() - 1; }
-    Cell CursorCell() const { return {1, list_.CursorRow()}; }
+    Cell CursorCell() const { return {Column::kCaption, list_.CursorRow()}; }
     bool OnTitleBorder(QPoint point) const;
     // The cell a drag with the button held points at; outside the rows it is the row just
     // beyond the visible ones, so dragging past an edge steps the cursor on.
@@ -104,10 +103,10 @@ class ItemGrid : public QAbstractScrollArea {
 
     void PaintTitleRow(QPainter& painter) const;
     void PaintItemRow(QPainter& painter, int row, int top) const;
-    void PaintItemCell(QPainter& painter, QRect cell, int column, std::string_view bytes) const;
+    void PaintItemCell(QPainter& painter, QRect cell, Column column, std::string_view bytes) const;
     void PaintCellText(QPainter& painter, QRect cell, const QString& text) const;
     void PaintGridLines(QPainter& painter, int bottom) const;
-    QRect CellRect(int column, int top) const;
+    QRect CellRect(Column column, int top) const;
 
     ItemList& list_;
     Messages& messages_;
@@ -118,7 +117,7 @@ class ItemGrid : public QAbstractScrollArea {
     bool resizing_column_ = false;
     int resize_grab_offset_ = 0;
     bool dragging_ = false;
-    Cell drag_cell_{1, 1};
+    Cell drag_cell_{Column::kCaption, kFirstItemRow};
 };
 
 }  // namespace tolvane

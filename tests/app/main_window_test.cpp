@@ -19,30 +19,24 @@
 #include "gui/services/web_browser.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/qt_widgets.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
 using testing::FakeBrowser;
 using testing::FakeMessages;
+using testing::FindByName;
 using testing::TempFolder;
-
-// A program folder as the installed program has it: templates, a style sheet and temp/.
-void MakeProgramFolder(const std::string& folder) {
-    QDir().mkpath(QString::fromStdString(folder + "system"));
-    QDir().mkpath(QString::fromStdString(folder + "Styles"));
-    QDir().mkpath(QString::fromStdString(folder + "temp"));
-    testing::PutFile(folder + "system/heading.txt", "// search data\r\n");
-    testing::PutFile(folder + "system/engine.txt",
-                     "function dolt() {\r\nfor(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n");
-    testing::PutFile(folder + "Styles/Deadhunt.css", "body { color: black; }\r\n");
-}
 
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest() {
-        MakeProgramFolder(program.path());
+        // A program folder as the installed program has it: templates, style sheets and temp/.
+        testing::MakeShippedProgramFolder(program.path());
         testing::FakeServices fakes = testing::MakeFakeServices();
         messages = fakes.messages;
         browser = fakes.browser;
@@ -51,25 +45,10 @@ class WindowTest : public ::testing::Test {
         window->Preview().Builder().SetProgramFolder(program.path());
     }
 
-    QAbstractButton& Tool(const char* name) {
-        auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        EXPECT_NE(button, nullptr) << name;
-        return *button;
-    }
-    QWidget& Widget(const char* name) {
-        auto* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return *widget;
-    }
-    QLineEdit& Field(const char* name) {
-        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(name));
-        EXPECT_NE(field, nullptr) << name;
-        return *field;
-    }
     std::string DownButton() {
         std::string down;
         for (const char* name : {"databaseButton", "previewButton", "helpButton", "exitButton"}) {
-            if (Tool(name).isChecked()) {
+            if (FindByName<QAbstractButton>(*window, name).isChecked()) {
                 down += name;
             }
         }
@@ -78,7 +57,7 @@ class WindowTest : public ::testing::Test {
     std::string VisiblePage() {
         std::string shown;
         for (const char* name : {"databasePage", "previewPage", "helpPage"}) {
-            if (Widget(name).isVisibleTo(window.get())) {
+            if (FindByName(*window, name).isVisibleTo(window.get())) {
                 shown += name;
             }
         }
@@ -99,6 +78,8 @@ class WindowTest : public ::testing::Test {
     std::string started_in;
 };
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_EQ(window->objectName(), "mainWindow");
     EXPECT_EQ(window->windowTitle(), "Tolvane Builder v.1.3.00");
@@ -106,9 +87,9 @@ TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_EQ(window->size(), QSize(535, 300));
     EXPECT_EQ(DownButton(), "databaseButton");
     EXPECT_EQ(VisiblePage(), "databasePage");
-    EXPECT_EQ(Widget("toolBar").geometry(), QRect(0, 0, 75, 300));
+    EXPECT_EQ(FindByName(*window, "toolBar").geometry(), QRect(0, 0, 75, 300));
     for (const char* page : {"databasePage", "previewPage", "helpPage"}) {
-        EXPECT_EQ(Widget(page).geometry(), QRect(75, 0, 460, 300)) << page;
+        EXPECT_EQ(FindByName(*window, page).geometry(), QRect(75, 0, 460, 300)) << page;
     }
     // Start: the browser went home and the program folder is the program file's.
     EXPECT_EQ(browser->calls, std::vector<std::string>{"GoHome"});
@@ -116,6 +97,8 @@ TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_TRUE(messages->errors.empty());
 }
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(WindowTest, ToolButtonsAreSquareMouseOnlyAndCaptionedUnderTheirGlyph) {
     const struct {
         const char* name;
@@ -126,12 +109,12 @@ TEST_F(WindowTest, ToolButtonsAreSquareMouseOnlyAndCaptionedUnderTheirGlyph) {
                    {"helpButton", "Help", 150},
                    {"exitButton", "Exit", 225}};
     for (const auto& b : buttons) {
-        QAbstractButton& button = Tool(b.name);
+        QAbstractButton& button = FindByName<QAbstractButton>(*window, b.name);
         EXPECT_EQ(button.text(), b.caption);
         EXPECT_EQ(button.geometry(), QRect(0, b.top, 75, 75)) << b.name;
         EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << b.name;
         EXPECT_TRUE(button.shortcut().isEmpty()) << b.name;
-        EXPECT_EQ(button.parentWidget(), &Widget("toolBar"));
+        EXPECT_EQ(button.parentWidget(), &FindByName(*window, "toolBar"));
     }
 }
 
@@ -144,7 +127,7 @@ TEST_F(WindowTest, ClickingAToolButtonPutsItDownAndShowsItsPage) {
                  {"previewButton", "previewPage"},   {"helpButton", "helpPage"},
                  {"databaseButton", "databasePage"}};
     for (const auto& step : steps) {
-        QTest::mouseClick(&Tool(step.button), Qt::LeftButton);
+        ClickByName(*window, step.button);
         EXPECT_EQ(DownButton(), step.button);
         EXPECT_EQ(VisiblePage(), step.page) << "after " << step.button;
     }
@@ -152,7 +135,7 @@ TEST_F(WindowTest, ClickingAToolButtonPutsItDownAndShowsItsPage) {
 }
 
 TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
-    QAbstractButton& help = Tool("helpButton");
+    QAbstractButton& help = FindByName<QAbstractButton>(*window, "helpButton");
     const struct {
         QPoint release;
         bool clicks;
@@ -164,7 +147,7 @@ TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
         {{10, 75}, true},   // the bottom edge row counts as inside
     };
     for (const auto& c : cases) {
-        QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+        ClickByName(*window, "databaseButton");
         QTest::mousePress(&help, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(&help, Qt::LeftButton, {}, c.release);
         EXPECT_EQ(DownButton(), c.clicks ? "helpButton" : "databaseButton")
@@ -174,7 +157,7 @@ TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
 }
 
 TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(VisiblePage(), "previewPage");
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
     EXPECT_EQ(browser->calls.back(), PreviewAddress());
@@ -186,7 +169,7 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
     }
 
     // Pressed again while down: it builds again.
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
     EXPECT_EQ(DownButton(), "previewButton");
 }
@@ -195,7 +178,7 @@ TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // Through the window system, which turns the second press into a double-click.
-    QAbstractButton& preview = Tool("previewButton");
+    QAbstractButton& preview = FindByName<QAbstractButton>(*window, "previewButton");
     const QPoint centre = preview.mapTo(window.get(), preview.rect().center());
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
@@ -211,7 +194,7 @@ TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {
 
 TEST_F(WindowTest, AFailedPreviewBuildShowsTheErrorAndKeepsThePreviewPage) {
     QDir().remove(QString::fromStdString(program.path() + "system/heading.txt"));
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(VisiblePage(), "previewPage");
     EXPECT_EQ(DownButton(), "previewButton");
     ASSERT_EQ(messages->errors.size(), 1u);
@@ -248,7 +231,7 @@ TEST_F(WindowTest, SizeChangesAreRefusedWhileMovesWork) {
 
 TEST_F(WindowTest, StartsWithTheCaptionFieldFocusedAndItsTextSelected) {
     ShowActive();
-    QLineEdit& caption = Field("captionField");
+    QLineEdit& caption = FindByName<QLineEdit>(*window, "captionField");
     EXPECT_EQ(QApplication::focusWidget(), &caption);
     EXPECT_FALSE(caption.text().isEmpty());
     EXPECT_EQ(caption.selectedText(), caption.text());
@@ -256,8 +239,8 @@ TEST_F(WindowTest, StartsWithTheCaptionFieldFocusedAndItsTextSelected) {
 
 TEST_F(WindowTest, AOneLineFieldSelectsAllUnlessFocusedByTheMouse) {
     ShowActive();
-    QLineEdit& link = Field("linkField");
-    QLineEdit& caption = Field("captionField");
+    QLineEdit& link = FindByName<QLineEdit>(*window, "linkField");
+    QLineEdit& caption = FindByName<QLineEdit>(*window, "captionField");
     const struct {
         const char* how;
         std::function<void()> focus;
@@ -278,15 +261,15 @@ TEST_F(WindowTest, AOneLineFieldSelectsAllUnlessFocusedByTheMouse) {
 
 TEST_F(WindowTest, AHiddenPageGivesItsFocusToTheWindowNotToTheNextPage) {
     ShowActive();
-    ASSERT_EQ(QApplication::focusWidget(), &Field("captionField"));
-    QTest::mouseClick(&Tool("helpButton"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), &FindByName<QLineEdit>(*window, "captionField"));
+    ClickByName(*window, "helpButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
-    QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+    ClickByName(*window, "databaseButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
 
     // "Database" while it is down: the focused field of its page loses the focus too.
-    Field("linkField").setFocus(Qt::OtherFocusReason);
-    QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+    FindByName<QLineEdit>(*window, "linkField").setFocus(Qt::OtherFocusReason);
+    ClickByName(*window, "databaseButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
     EXPECT_EQ(VisiblePage(), "databasePage");
 }
@@ -311,7 +294,7 @@ TEST_F(WindowTest, ExitClosesTheWindowAndEveryCloseEndsTheProgram) {
         window->show();
         QTimer::singleShot(0, window.get(), [&] {
             if (by_exit_button) {
-                QTest::mouseClick(&Tool("exitButton"), Qt::LeftButton);
+                ClickByName(*window, "exitButton");
             } else {
                 window->close();
             }
@@ -359,11 +342,11 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
         {"helpButton", "agreementText", {"agreementText"}},
     };
     for (const auto& page : pages) {
-        QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);
+        ClickByName(*window, page.tool_button);
         std::set<std::string> reached;
         // Forwards, then backwards: the grid keeps Tab and Shift+Tab once it has the focus.
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            for (QWidget* control : FocusWalk(Widget(page.first_control), key)) {
+            for (QWidget* control : FocusWalk(FindByName(*window, page.first_control), key)) {
                 const std::string name = control->objectName().toStdString();
                 reached.insert(name);
                 EXPECT_FALSE(control->accessibleName().isEmpty()) << name;
@@ -394,7 +377,7 @@ TEST_F(WindowTest, ButtonsWithoutCaptionSayWhatTheyDoInATipAndToScreenReaders) {
 // shows it, with the Preview page's title and button caption in its document.
 TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     TempFolder program;
-    MakeProgramFolder(program.path());
+    testing::MakeShippedProgramFolder(program.path());
     auto* web = new WebBrowser;
     testing::FakeServices fakes = testing::MakeFakeServices(std::unique_ptr<BrowserWidget>(web));
     FakeMessages& messages = *fakes.messages;
@@ -402,11 +385,11 @@ TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     window.Preview().Builder().SetProgramFolder(program.path());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.findChild<WebBrowser*>("browserView"), web);
+    EXPECT_EQ(&FindByName<WebBrowser>(window, "browserView"), web);
     // The window is on screen before the web engine starts: the Database page needs none.
     EXPECT_FALSE(web->EngineStarted());
 
-    QTest::mouseClick(window.findChild<QAbstractButton*>("previewButton"), Qt::LeftButton);
+    ClickByName(window, "previewButton");
     ASSERT_TRUE(messages.errors.empty()) << messages.errors.front();
     ASSERT_TRUE(testing::WaitForLoad(web->Engine()));
     EXPECT_EQ(web->Engine().url().toLocalFile().toStdString(), program.path() + "temp/index.html");

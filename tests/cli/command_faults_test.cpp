@@ -13,6 +13,7 @@
 
 #include "cli/command_run.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 
 namespace tolvane {
 namespace {
@@ -27,11 +28,8 @@ using testing::TempFolder;
 class CommandFaultsTest : public ::testing::Test {
   protected:
     CommandFaultsTest() {
-        std::filesystem::create_directories(program_ / "system");
-        std::filesystem::create_directories(program_ / "Styles");
-        PutFile(program_ / "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ / "system/engine.txt", "for(var i=1; i<=Keyword[0]; i++) {}\n");
-        PutFile(program_ / "Styles/Deadhunt.css", "body {}\n");
+        testing::MakeProgramFolder(
+            program_.path(), {.styles = {{"Deadhunt", "body {}\n"}}, .preview_folder = false});
         PutFile(list_, "index.shtml=First record\r\n");
     }
 

@@ -14,8 +14,8 @@ TEST(ParseCommandLineTest, DefaultsWithOnlyAList) {
     EXPECT_EQ(line.title, "Site Search");
     EXPECT_EQ(line.button_caption, "Search");
     EXPECT_FALSE(line.tags_file.has_value());
-    EXPECT_EQ(line.style_index, kDefaultStyleIndex);
-    EXPECT_EQ(line.style_file, "");
+    EXPECT_EQ(line.style, StyleChoice::FromText("Deadhunt"));
+    EXPECT_FALSE(line.style.IsFile());
     EXPECT_FALSE(line.data_folder.has_value());
     EXPECT_FALSE(line.show_help || line.show_version);
 }
@@ -37,7 +37,7 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
         EXPECT_EQ(line.title, "Find");
         EXPECT_EQ(line.button_caption, "Go");
         EXPECT_EQ(line.tags_file, "t.txt");
-        EXPECT_EQ(line.style_index, 7);
+        EXPECT_EQ(line.style, StyleChoice::FromText("Zergs"));
         EXPECT_EQ(line.data_folder, "d");
     }
 }
@@ -45,23 +45,22 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
 TEST(ParseCommandLineTest, StyleNamesPickEntriesAnythingElseIsAFile) {
     const struct {
         const char* style;
-        int index;
-        const char* file;
+        bool is_file;
     } cases[] = {
-        {"Dark Style", 1, ""},    {"Deadhunt", 2, ""},
-        {"Serious Style", 6, ""}, {"Zergs", 7, ""},
-        {"zergs", 0, "zergs"},    {"[Select CSS]", 0, "[Select CSS]"},
-        {"my.css", 0, "my.css"},  {"/abs/Dark Style.css", 0, "/abs/Dark Style.css"},
+        {"Dark Style", false},    {"Deadhunt", false},
+        {"Serious Style", false}, {"Zergs", false},
+        {"zergs", true},          {"[Select CSS]", true},
+        {"my.css", true},         {"/abs/Dark Style.css", true},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine({"-s", c.style, "l"});
-        EXPECT_EQ(line.style_index, c.index) << c.style;
-        EXPECT_EQ(line.style_file, c.file) << c.style;
+        EXPECT_EQ(line.style.IsFile(), c.is_file) << c.style;
+        EXPECT_EQ(line.style.Text(), c.style);
     }
     // The last of a repeated option counts, also when it goes back to a named style.
     const CommandLine line = ParseCommandLine({"-s", "x.css", "--style", "Inferno", "l"});
-    EXPECT_EQ(line.style_index, 3);
-    EXPECT_EQ(line.style_file, "");
+    EXPECT_EQ(line.style, StyleChoice::FromText("Inferno"));
+    EXPECT_FALSE(line.style.IsFile());
 }
 
 TEST(ParseCommandLineTest, ListNamesThatLookLikeOptions) {

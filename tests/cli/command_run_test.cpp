@@ -9,6 +9,7 @@
 
 #include "core/build/search_build.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/site_fixture.h"
 
 namespace tolvane {
@@ -30,14 +31,9 @@ struct RunResult {
 class CommandRunTest : public ::testing::Test {
   protected:
     CommandRunTest() : program_(dir_ / "program/") {
-        for (const char* folder : {"system", "Styles"}) {
-            std::filesystem::create_directories(program_ + folder);
-        }
-        PutFile(program_ + "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ + "system/engine.txt",
-                "function dolt() {}\nfor(var i=1; i<=Keyword[0]; i++) {}\n");
-        PutFile(program_ + "Styles/Deadhunt.css", "deadhunt\n");
-        PutFile(program_ + "Styles/Pink Angel.css", "pink\n");
+        testing::MakeProgramFolder(
+            program_, {.styles = {{"Deadhunt", "deadhunt\n"}, {"Pink Angel", "pink\n"}},
+                       .preview_folder = false});
         PutFile(list_, "index.shtml=First record\r\nabout.html=About us\r\n");
     }
 
@@ -238,9 +234,8 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput) {
     RunResult result = Run({"--help"});
     EXPECT_EQ(result.status, kExitBuilt);
     EXPECT_EQ(result.output.rfind("Usage: tolvane-build [OPTIONS] LIST\n", 0), 0u);
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        EXPECT_NE(result.output.find('"' + std::string(kStyleEntries[index]) + '"'),
-                  std::string::npos);
+    for (std::string_view name : kStyleNames) {
+        EXPECT_NE(result.output.find('"' + std::string(name) + '"'), std::string::npos);
     }
     result = Run({"--version"});
     EXPECT_EQ(result.status, kExitBuilt);
@@ -252,11 +247,7 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput) {
 TEST(CommandProgramTest, RunsWithoutADisplay) {
     TempFolder dir;
     const std::string data = dir / "data/";
-    std::filesystem::create_directories(data + "system");
-    std::filesystem::create_directories(data + "Styles");
-    PutFile(data + "system/heading.txt", "h\n");
-    PutFile(data + "system/engine.txt", "for(var i=1; i<=Keyword[0]; i++)\n");
-    PutFile(data + "Styles/Deadhunt.css", "d\n");
+    testing::MakeProgramFolder(data, {.preview_folder = false});
     const std::string command = "printf 'a=b\\r\\n' | env -u DISPLAY -u WAYLAND_DISPLAY '" +
                                 std::string(TOLVANE_BUILD_PROGRAM) + "' --data '" + data +
                                 "' -o '" + dir.path() + "out' - 2>'" + dir.path() + "err'";
@@ -274,17 +265,16 @@ TEST(CommandProgramTest, RunsWithoutADisplay) {
 // The program's own templates (the engine as the build assembles it) and styles: every style
 // builds.
 TEST(CommandProgramTest, BuildsWithTheShippedDataFolder) {
-    const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
+    const std::string data = testing::ShippedDataFolder();
     TempFolder dir;
     PutFile(dir / "l.til", "index.shtml=First record\r\n");
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
+    for (std::string_view name : kStyleNames) {
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
         const int status = RunCommandLine(
-            {"-s", std::string(kStyleEntries[index]), "-o", dir / "out", dir / "l.til"}, data, in,
-            out, err);
-        EXPECT_EQ(status, kExitBuilt) << kStyleEntries[index] << ": " << err.str();
+            {"-s", std::string(name), "-o", dir / "out", dir / "l.til"}, data, in, out, err);
+        EXPECT_EQ(status, kExitBuilt) << name << ": " << err.str();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/build/script_assembly.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
 #include "core/site/site_items.h"
@@ -136,7 +137,7 @@ TEST(PageTemplates, KeepTheirPromisesToTheBuild) {
     EXPECT_EQ(heading.substr(0, 3), "\xEF\xBB\xBF") << "the byte-order mark makes engine.js UTF-8";
     EXPECT_THAT(heading, HasSubstr("var Keyword"));
     EXPECT_THAT(heading, HasSubstr("var Address"));
-    const std::string marker = "for(var i=1; i<=Keyword[0];";
+    const std::string marker(kEngineMarker);
     const std::size_t at = engine.find(marker);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(engine.find(marker, at + 1), std::string::npos) << "the marker must occur once";

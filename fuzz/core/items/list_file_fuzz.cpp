@@ -34,8 +34,10 @@ void CheckItems(const tolvane::ItemList& list, std::string_view saved) {
         const std::size_t equals = line.find('=');
         const std::string link = equals == std::string::npos ? "" : line.substr(0, equals);
         const std::string caption = equals == std::string::npos ? line : line.substr(equals + 1);
-        Require(list.CellText(0, row) == link, "link is the text before the first =");
-        Require(list.CellText(1, row) == caption, "caption is the text after the first =");
+        Require(list.CellText(tolvane::Column::kLink, row) == link,
+                "link is the text before the first =");
+        Require(list.CellText(tolvane::Column::kCaption, row) == caption,
+                "caption is the text after the first =");
     }
 }
 

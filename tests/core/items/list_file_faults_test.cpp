@@ -162,7 +162,7 @@ TEST(ListFileFaultsTest, OddContentsOpenAndSaveBackExactly) {
         ItemList list;
         OpenList(list, dir / "in.til");
         EXPECT_EQ(list.ItemCount(), c.items);
-        EXPECT_TRUE(list.CellText(1, list.ItemCount()) == c.last_caption);
+        EXPECT_TRUE(list.CellText(Column::kCaption, list.ItemCount()) == c.last_caption);
         SaveList(list, dir / "out.til");
         EXPECT_TRUE(GetFile(dir / "out.til") == c.bytes);
     }

@@ -122,8 +122,8 @@ TEST(OpenListTest, CellsFollowTheReadBackRule) {
     };
     ASSERT_EQ(list.ItemCount(), 5);
     for (const auto& c : cases) {
-        EXPECT_EQ(list.CellText(0, c.row), c.link) << c.row;
-        EXPECT_EQ(list.CellText(1, c.row), c.caption) << c.row;
+        EXPECT_EQ(list.CellText(Column::kLink, c.row), c.link) << c.row;
+        EXPECT_EQ(list.CellText(Column::kCaption, c.row), c.caption) << c.row;
     }
 }
 

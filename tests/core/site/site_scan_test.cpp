@@ -306,9 +306,9 @@ TEST(AddPagesToListTest, PagesGoAfterTheLastItemThatIsNotBlank) {
 TEST(AddPagesToListTest, CountsAndCursorAsAddItemLeavesThem) {
     ItemList list;
     list.SetItemLines({"a=A", "b=B", "c=C"});
-    list.MoveRequest(1, 2);
+    list.MoveRequest(Column::kCaption, 2);
     int selections = 0;
-    list.SetSelectionHandler([&](int, int, bool&) { ++selections; });
+    list.SetSelectionHandler([&](Column, int, bool&) { ++selections; });
     const PagesAdded added = AddPagesToList(list, {{"b", "B again"}, {"d", "D"}});
     EXPECT_EQ(added.added, 1);
     EXPECT_EQ(added.already_listed, 1);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTimer>
 #include <QVariant>
+#include <filesystem>
+#include <fstream>
 
 #include "core/files/error.h"
 #include "tests/support/qt_waits.h"
@@ -17,6 +19,15 @@ namespace {
 
 using testing::RunScript;
 using testing::WaitForLoad;
+
+// Writes `folder`/index.html (the folder made when missing) with `title`; its address as the
+// builds give it.
+std::string PutPage(const std::string& folder, const std::string& title) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "index.html", std::ios::binary | std::ios::trunc)
+        << "<html><head><title>" << title << "</title></head><body>x</body></html>";
+    return "file://" + folder + "index.html";
+}
 
 TEST(WebBrowserTest, FileAddressesKeepBlanksHashesPercentsAndQuestionMarksInThePath) {
     for (const std::string folder :
@@ -46,19 +57,29 @@ TEST(WebBrowserTest, GoesHomeToABlankPageAndLoadsFilesFromFoldersWithAHash) {
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(web.Engine().url(), QUrl("about:blank"));
 
-    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web test #1 100%/";
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile page(QString::fromStdString(folder + "index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><head><title>Shown</title></head><body>x</body></html>");
-    page.close();
-    web.Navigate("file://" + folder + "index.html");
+    web.Navigate(PutPage(std::string(TOLVANE_BINARY_DIR) + "/web test #1 100%/", "Shown"));
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Shown");
 
     web.Refresh();
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Shown");
+}
+
+// A folder name saved on a Windows-1252 system is not UTF-8: the address keeps its bytes, so the
+// view opens the page in that folder and no other.
+TEST(WebBrowserTest, LoadsAFileFromAFolderWhoseNameIsNotUtf8) {
+    const std::string address =
+        PutPage(std::string(TOLVANE_BINARY_DIR) + "/web test caf\xE9/", "Windows-1252");
+    const QUrl url = WebBrowser::AddressUrl(address);
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_TRUE(url.toEncoded().endsWith("/web%20test%20caf%E9/index.html"))
+        << url.toString().toStdString();
+
+    WebBrowser web;
+    web.Navigate(address);
+    ASSERT_TRUE(WaitForLoad(web.Engine()));
+    EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Windows-1252");
 }
 
 // The engine's start-up is most of a second: it waits until the view is shown or asked to load
@@ -74,17 +95,12 @@ TEST(WebBrowserTest, TheEngineStartsWhenTheViewIsShownOrAskedToLoad) {
     ASSERT_TRUE(WaitForLoad(shown.Engine()));
     EXPECT_EQ(shown.Engine().url(), QUrl("about:blank"));
 
-    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web lazy/";
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile page(QString::fromStdString(folder + "index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><head><title>Loaded</title></head><body></body></html>");
-    page.close();
+    const std::string address = PutPage(std::string(TOLVANE_BINARY_DIR) + "/web lazy/", "Loaded");
     WebBrowser hidden;
     hidden.GoHome();
     EXPECT_THROW(hidden.Navigate("no scheme"), Error);
     EXPECT_FALSE(hidden.EngineStarted());
-    hidden.Navigate("file://" + folder + "index.html");
+    hidden.Navigate(address);
     ASSERT_TRUE(hidden.EngineStarted());
     ASSERT_TRUE(WaitForLoad(hidden.Engine()));
     EXPECT_EQ(RunScript(hidden.Engine(), "document.title").toString(), "Loaded");

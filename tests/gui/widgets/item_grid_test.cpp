@@ -58,7 +58,7 @@ TEST_F(ItemGridTest, DraggingTheTitleBorderSetsTheLinkColumn) {
 
     // The wider link column takes clicks that went to the caption before.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(100, 28));
-    EXPECT_EQ(h.editor.CurrentColumn(), 0);
+    EXPECT_EQ(h.editor.CurrentColumn(), Column::kLink);
 
     // The border cannot be dragged past the viewport.
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(120, 9));
@@ -170,7 +170,7 @@ TEST_F(ItemGridTest, ClickOnLinkCellNotifiesButLeavesTheCursor) {
     h.list.SetItemLines(NumberedLines(3));
     h.Click(0, 3);
     EXPECT_EQ(h.editor.CurrentRow(), 3);
-    EXPECT_EQ(h.editor.CurrentColumn(), 0);
+    EXPECT_EQ(h.editor.CurrentColumn(), Column::kLink);
     EXPECT_EQ(h.fields.label, "Current Item [3]");
     EXPECT_EQ(h.list.CursorRow(), 1);
 }
@@ -270,7 +270,7 @@ TEST_F(ItemGridTest, KeysAreMoveRequestsToTheirCells) {
         } else {
             EXPECT_EQ(g.fields.notifications, 1);
             EXPECT_EQ(g.editor.CurrentRow(), c.notified_row);
-            EXPECT_EQ(g.editor.CurrentColumn(), c.notified_column);
+            EXPECT_EQ(static_cast<int>(g.editor.CurrentColumn()), c.notified_column);
         }
         EXPECT_TRUE(g.CursorVisible());
     }
@@ -413,7 +413,7 @@ TEST(ItemGridLifetime, ListOutlivesTheGrid) {
 
 TEST(ItemGridErrors, AnErrorWhileHandlingInputGoesToTheErrorBox) {
     ItemList list;
-    list.SetSelectionHandler([](int, int, bool&) { throw Error("Selection failed"); });
+    list.SetSelectionHandler([](Column, int, bool&) { throw Error("Selection failed"); });
     testing::FakeMessages messages;
     QWidget window;
     auto* grid = new ItemGrid(list, messages, &window);

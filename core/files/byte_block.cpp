@@ -31,4 +31,11 @@ void ByteBlock::Shorten(std::size_t size) {
     size_ = std::min(size_, size);
 }
 
+void ByteBlock::DropFront(std::size_t count) {
+    count = std::min(count, size_);
+    // The block keeps owning the whole memory; only the view starts later.
+    bytes_ = std::shared_ptr<const char>(bytes_, bytes_.get() + count);
+    size_ -= count;
+}
+
 }  // namespace tolvane

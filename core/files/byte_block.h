@@ -25,6 +25,8 @@ class ByteBlock {
     std::string_view View() const { return {bytes_.get(), size_}; }
     // Keeps only the first `size` bytes in view; the memory itself goes with the block.
     void Shorten(std::size_t size);
+    // Takes the first `count` bytes out of view (a byte-order mark, say).
+    void DropFront(std::size_t count);
 
   private:
     std::shared_ptr<const char> bytes_;

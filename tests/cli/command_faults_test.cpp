@@ -77,7 +77,9 @@ TEST_F(CommandFaultsTest, AFullDiskKeepsTheFormerOutput) {
         big_list += "page" + std::to_string(i) + ".html=Caption number " + std::to_string(i) + "\n";
     }
     PutFile(list_, big_list);
-    EXPECT_EQ(Run({"-o", disk.path(), list_}), "1|tolvane-build: Stream write error.\n");
+    EXPECT_EQ(Run({"-o", disk.path(), list_}), "1|tolvane-build: Cannot write file \"" +
+                                                   disk.path() +
+                                                   "engine.js\". No space left on device.\n");
     EXPECT_EQ(GetFile(disk.path() + "engine.js"), "former");
 }
 
@@ -100,7 +102,7 @@ TEST_F(CommandFaultsTest, MissingRightsAsAnUnprivilegedUser) {
          "1|tolvane-build: Cannot create file \"" + locked + "engine.js\". Permission denied.\n"},
         {"new output folder in a read-only folder",
          {"-o", locked + "new", list_},
-         "1|tolvane-build: File access denied.\n"},
+         "1|tolvane-build: Cannot create folder \"" + locked + "new\". Permission denied.\n"},
         {"unreadable list",
          {"-o", dir_ / "out", dir_ / "secret.til"},
          "1|tolvane-build: Cannot open file \"" + dir_.path() +
@@ -147,14 +149,17 @@ TEST_F(CommandFaultsTest, BigAndBinaryListsOnAPipeBuild) {
         const char* kind;
         std::string file;
         std::string count_line;
+        std::string seen;
     } cases[] = {
-        {"1,000,000 lines", dir_ / "million.til", "Keyword [0] = 1000000\r\n"},
-        {"an image", dir_ / "image.til", "Keyword [0] = 2\r\n"},
+        {"1,000,000 lines", dir_ / "million.til", "Keyword [0] = 1000000\r\n", "0|"},
+        {"an image", dir_ / "image.til", "Keyword [0] = 2\r\n",
+         "1|tolvane-build: The list \"standard input\" holds a NUL byte in line 3: only the items "
+         "before it were read.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string out = dir_ / "out/";
-        EXPECT_EQ(RunProgram("-o '" + out + "' -", "", c.file), "0|");
+        EXPECT_EQ(RunProgram("-o '" + out + "' -", "", c.file), c.seen);
         EXPECT_NE(GetFile(out + "engine.js").find(c.count_line), std::string::npos);
     }
 }

@@ -139,7 +139,9 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
         {"missing tags file",
          {"--tags", dir_ / "t", "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() + "t\". No such file or directory.\n"},
-        {"output is a file", {"-o", dir_ / "a file", list_}, "tolvane-build: I/O error 183.\n"},
+        {"output is a file",
+         {"-o", dir_ / "a file", list_},
+         "tolvane-build: Cannot create folder \"" + dir_.path() + "a file\". File exists.\n"},
         {"missing template",
          {"--data", dir_.path(), "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() +
@@ -157,10 +159,15 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
 TEST_F(CommandRunTest, StyleFailureIsReportedAfterTheOtherFiles) {
     std::filesystem::create_directories(out_);
     PutFile(out_ + "style.css", "former");
-    for (const char* style : {"Inferno", "missing.css"}) {
+    const std::string missing = dir_ / "missing.css";
+    for (const std::string& style : {std::string("Inferno"), missing}) {
         const RunResult result = Run({"-s", style, "-o", out_, list_});
         EXPECT_EQ(result.status, kExitFailed) << style;
-        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file!\n") << style;
+        // The window's notice, then the file and the reason.
+        const std::string file = style == missing ? missing : program_ + "Styles/Inferno.css";
+        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file! Cannot open file \"" + file +
+                                     "\". No such file or directory.\n")
+            << style;
         EXPECT_EQ(GetFile(out_ + "index.html"), IndexPageText("Site Search", "Search"));
         EXPECT_NE(GetFile(out_ + "engine.js").find("About us"), std::string::npos);
         EXPECT_EQ(GetFile(out_ + "style.css"), "former");

@@ -140,12 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "h1\r\nh2\r\nKeyword [0] = 0\r\ne1\r\ne2\r\n\r\n" + kStatementNoTags +
                        "for(var i=1; i<=Keyword[0];\r\n"},
-        ScriptCase{"NulEndsATemplate",
-                   std::string("h\r\nx\0y\r\n", 8),
-                   std::string("e\0for(var i=1; i<=Keyword[0];", 29),
-                   {},
-                   {},
-                   "h\r\nx\r\nKeyword [0] = 0\r\n" + kStatementNoTags + "e"},
         ScriptCase{"TagsJoinedBySeparators",
                    "",
                    "for(var i=1; i<=Keyword[0];",

@@ -137,10 +137,14 @@ TEST(PageLinkTest, EncodesWhatALinkCannotHold) {
         {"a=b&c'd\"e.html", "a%3Db%26c%27d%22e.html"},
         {"caf\xC3\xA9.html", "caf%C3%A9.html"},
         {"tab\there\\x.html", "tab%09here%5Cx.html"},
-        {"keep!$()*+,;:@.html", "keep!$()*+,;:@.html"},
+        {"keep!$()*+,;@.html", "keep!$()*+,;@.html"},
+        // A ":" before the first "/" would make a scheme: "javascript:..." must stay a path.
+        {"javascript:alert(1)+[].html", "javascript%3Aalert(1)+%5B%5D.html"},
+        {"col:on/a:b.html", "col%3Aon/a:b.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageLink("../", c.path), std::string("../") + c.link) << c.path;
+        EXPECT_EQ(PageLink("", c.path), c.link) << c.path;
     }
 }
 
@@ -246,7 +250,8 @@ TEST(PageSummaryTest, PagesReadInPartGiveTheWholePagesCaption) {
          "T", true},
         {"heading after long text", "<body><p>" + filler + "</p><h1>Far down</h1>", "Far down",
          false},
-        {"title cut by the first read", "<head><title>" + filler + "</title>", filler, false},
+        {"title cut by the first read", "<head><title>" + filler + "</title>",
+         ShortenedText(filler, kMaxCaptionCharacters), false},
         {"end of head inside a script",
          "<head><script>var s = '</head><body>';</script>" + filler + "<title>Real</title></head>",
          "Real", false},

@@ -150,9 +150,13 @@ void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& it
         while (site.size() > 1 && site.back() == '/') {
             site.pop_back();
         }
-        throw Error("Cannot write the search page into \"" + AbsolutePath(output) +
+        std::string shown = AbsolutePath(output);
+        if (shown.size() > 1 && shown.back() == '/') {
+            shown.pop_back();
+        }
+        throw Error("Cannot write the search page into \"" + shown +
                     "\": it holds the pages of the site it lists. Write it into \"" + site + "/" +
-                    std::string(SearchBuilder::kExportFolderName) + "\" (-o)");
+                    std::string(SearchBuilder::kExportFolderName) + "\" instead");
     }
     for (const std::string& skipped : scanner.SkippedPages()) {
         WriteErrorLine(errors, ErrorBoxText(skipped));

@@ -164,5 +164,73 @@ TEST_F(CommandFaultsTest, BigAndBinaryListsOnAPipeBuild) {
     }
 }
 
+// The list saved onto itself in a folder that refuses new files (so the save writes the file in
+// place) while the build still reads it: the list is read before, never pulled away under it.
+TEST_F(CommandFaultsTest, AListSavedOntoItselfInAReadOnlyFolderIsKept) {
+    const std::string shared = dir_ / "shared/";
+    std::filesystem::create_directories(shared);
+    std::string list;
+    for (int i = 0; i < 5000; ++i) {
+        list += "page" + std::to_string(i) + ".html=Caption " + std::to_string(i) + "\r\n";
+    }
+    PutFile(shared + "list.til", list);
+    ::chmod((shared + "list.til").c_str(), 0666);
+    ::chmod(shared.c_str(), 0555);
+    const std::string out = dir_ / "out/";
+    EXPECT_EQ(RunUnprivileged([&] {
+                  return Run({shared + "list.til", "--save-list", shared + "list.til", "-o", out});
+              }),
+              "0|");
+    EXPECT_EQ(GetFile(shared + "list.til"), list);
+    EXPECT_NE(GetFile(out + "engine.js").find("Keyword [0] = 5000\r\n"), std::string::npos);
+}
+
+// A list or tags file with no end (a device) is refused after a cap, naming it.
+TEST_F(CommandFaultsTest, EndlessFilesAreRefusedByName) {
+    const std::string endless =
+        "Cannot read file \"/dev/zero\". It is no regular file and gave more than 256 MiB without "
+        "an end.\n";
+    EXPECT_EQ(Run({"-o", dir_ / "out", "/dev/zero"}), "1|tolvane-build: " + endless);
+    EXPECT_EQ(Run({"-o", dir_ / "out", "--tags", "/dev/zero", list_}),
+              "1|tolvane-build: " + endless);
+    EXPECT_EQ(RunProgram("-o '" + dir_ / "out" + "' -", "</dev/zero"),
+              "1|tolvane-build: Cannot read the item list from standard input. It gave more than "
+              "256 MiB without an end.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out/engine.js"));
+}
+
+// Builds into one folder at the same time, with different lists, titles and styles: each folder
+// ends with one build's whole set of files, never a mix of two.
+TEST_F(CommandFaultsTest, ConcurrentBuildsIntoOneFolderLeaveOneWholeSet) {
+    PutFile(program_ / "Styles/Pink Angel.css", "pink {}\n");
+    for (const char* side : {"a", "b"}) {
+        std::string list;
+        for (int i = 0; i < 20000; ++i) {
+            list += std::string(side) + std::to_string(i) + ".html=" + side + " caption\r\n";
+        }
+        PutFile(dir_ / side + ".til", list);
+    }
+    constexpr int kPairs = 20;
+    std::string command;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const std::string out = dir_ / "out" + std::to_string(pair);
+        const std::string program = "'" + std::string(TOLVANE_BUILD_PROGRAM) + "' --data '" +
+                                    program_.path() + "' -o '" + out + "' ";
+        command += program + "-t TitleA '" + dir_ / "a.til" + "' & ";
+        command += program + "-t TitleB -s 'Pink Angel' '" + dir_ / "b.til" + "' & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE(pair);
+        const std::string out = dir_ / "out" + std::to_string(pair) + "/";
+        const bool a = GetFile(out + "engine.js").find("\"a caption\"") != std::string::npos;
+        EXPECT_EQ(GetFile(out + "index.html").find(a ? "TitleA" : "TitleB") != std::string::npos,
+                  true);
+        EXPECT_EQ(GetFile(out + "style.css"), a ? "body {}\r\n" : "pink {}\r\n");
+        EXPECT_EQ(testing::FolderListing(out), "engine.js index.html style.css");
+    }
+}
+
 }  // namespace
 }  // namespace tolvane

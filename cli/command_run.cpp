@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <istream>
-#include <memory>
 #include <new>
 #include <ostream>
 #include <string_view>
@@ -108,9 +107,7 @@ ListReading ReadStandardInput(std::istream& input) {
     if (input.bad()) {
         throw Error("Cannot read the item list from standard input");
     }
-    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
-    text.copy(bytes.get(), text.size());
-    return ReadListBytes(ByteBlock(std::move(bytes), text.size()), "standard input");
+    return ReadListBytes(ByteBlock::CopyOf(text), "standard input");
 }
 
 // Whether this run writes the file `list_file`: the saved list, or one of the three output

@@ -15,6 +15,8 @@ class ByteBlock {
     ByteBlock() = default;
     // Takes over the first `size` bytes of `bytes`, which the caller has filled.
     ByteBlock(std::unique_ptr<char[]> bytes, std::size_t size);
+    // A block holding a copy of `bytes`.
+    static ByteBlock CopyOf(std::string_view bytes);
     // The first `size` bytes of the file open as `fd`, mapped read-only; an empty block when the
     // system cannot map it (the caller then reads the file instead).
     static ByteBlock MapReadOnly(int fd, std::size_t size);

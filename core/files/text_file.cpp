@@ -487,7 +487,7 @@ LineList ReadLines(const std::string& path) {
 namespace {
 
 // WriteStreamed; a write that stops short raises the bare WriteError.
-void WriteStreamedUnnamed(const std::string& path, const std::function<void(ByteSink&)>& produce) {
+void WriteStreamedBare(const std::string& path, const std::function<void(ByteSink&)>& produce) {
     const std::string target = ResolveLinks(path);
     struct stat link {};
     if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -564,7 +564,7 @@ std::string ReadTextWithoutNul(const std::string& path) {
 
 void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>& produce) {
     try {
-        WriteStreamedUnnamed(path, produce);
+        WriteStreamedBare(path, produce);
     } catch (const WriteError& error) {
         throw Error(error.what(), "Cannot write file \"" + AbsolutePath(path) + "\". " +
                                       SystemErrorText(error.ErrorNumber()));

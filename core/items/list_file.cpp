@@ -1,7 +1,6 @@
 #include "core/items/list_file.h"
 
 #include <cctype>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -26,12 +25,6 @@ std::size_t LineNumberAt(std::string_view text, std::size_t at) {
         }
     }
     return line;
-}
-
-ByteBlock BlockOf(const std::string& text) {
-    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
-    text.copy(bytes.get(), text.size());
-    return ByteBlock(std::move(bytes), text.size());
 }
 
 bool HasListExtension(std::string_view name) {
@@ -69,7 +62,8 @@ ListReading ReadListBytes(ByteBlock bytes, std::string_view shown_name) {
                bytes.View().find('\0') != std::string_view::npos) {
         // The mark alone may be two Windows-1252 characters ("ÿþ"); text in UTF-16 has zero
         // bytes, if only in its line ends, where a Windows-1252 list has none.
-        bytes = BlockOf(Utf16ToUtf8(bytes.View().substr(2), start == kUtf16LittleEndianMark));
+        bytes =
+            ByteBlock::CopyOf(Utf16ToUtf8(bytes.View().substr(2), start == kUtf16LittleEndianMark));
     }
     ListReading reading;
     const std::size_t nul = bytes.View().find('\0');

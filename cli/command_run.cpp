@@ -1,6 +1,7 @@
 #include "cli/command_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -94,9 +95,16 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
+// `text` and, when the system said why a standard stream failed (errno, set by the stream's
+// own read or write), its reason.
+std::string WithStreamReason(std::string text, int error_number) {
+    return error_number == 0 ? text : text + ". " + SystemErrorText(error_number);
+}
+
 ListReading ReadStandardInput(std::istream& input) {
     std::string text;
     char block[1 << 16];
+    errno = 0;
     while (input.read(block, sizeof block) || input.gcount() > 0) {
         text.append(block, static_cast<std::size_t>(input.gcount()));
         if (text.size() > kMaxUnsizedFileBytes) {
@@ -105,7 +113,7 @@ ListReading ReadStandardInput(std::istream& input) {
         }
     }
     if (input.bad()) {
-        throw Error("Cannot read the item list from standard input");
+        throw Error(WithStreamReason("Cannot read the item list from standard input", errno));
     }
     return ReadListBytes(ByteBlock::CopyOf(text), "standard input");
 }
@@ -212,6 +220,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         return kExitBadUsage;
     }
     if (line.show_help || line.show_version) {
+        errno = 0;
         if (line.show_help) {
             output << HelpText();
         } else {
@@ -219,7 +228,8 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         }
         // Text that never arrived (standard output on a full disk, say) is no success.
         if (!output.flush()) {
-            WriteErrorLine(errors, ErrorBoxText("Stream write error"));
+            WriteErrorLine(
+                errors, ErrorBoxText(WithStreamReason("Cannot write to standard output", errno)));
             return kExitFailed;
         }
         return kExitBuilt;

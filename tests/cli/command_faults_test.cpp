@@ -125,11 +125,12 @@ TEST_F(CommandFaultsTest, FailingStandardStreamsAreNoSuccess) {
         std::string redirections;
         std::string seen;
     } cases[] = {
-        {"help to a full device", "--help", ">/dev/full", "1|tolvane-build: Stream write error.\n"},
+        {"help to a full device", "--help", ">/dev/full",
+         "1|tolvane-build: Cannot write to standard output. No space left on device.\n"},
         {"version to a full device", "--version", ">/dev/full",
-         "1|tolvane-build: Stream write error.\n"},
+         "1|tolvane-build: Cannot write to standard output. No space left on device.\n"},
         {"a folder as standard input", "-o '" + dir_ / "out" + "' -", "<'" + dir_ / "folder" + "'",
-         "1|tolvane-build: Cannot read the item list from standard input.\n"},
+         "1|tolvane-build: Cannot read the item list from standard input. Is a directory.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

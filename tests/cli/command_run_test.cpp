@@ -367,7 +367,7 @@ TEST(CommandProgramTest, RunsWithoutADisplay) {
 
 // The page's own templates and styles, once they are in the source tree: every style builds.
 TEST(CommandProgramTest, BuildsWithTheShippedDataFolder) {
-    const std::string data = std::string(TOLVANE_SOURCE_DIR) + "/data/";
+    const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
     if (!std::filesystem::exists(data + "system/engine.txt")) {
         GTEST_SKIP() << "data/system is not in the source tree yet";
     }

@@ -103,7 +103,8 @@ OptionWord ReadOptionWord(const std::string& argument) {
     } else {
         word.spelling = argument.substr(0, 2);
         if (argument.size() > 2) {
-            word.joined_value = argument.substr(2);
+            // "-o=dir" is read as "--output=dir" would be, not as a folder named "=dir".
+            word.joined_value = argument.substr(argument[2] == '=' ? 3 : 2);
         }
         word.definition = FindShort(argument[1]);
     }
@@ -111,6 +112,18 @@ OptionWord ReadOptionWord(const std::string& argument) {
         throw UsageError("unknown option '" + word.spelling + "'");
     }
     return word;
+}
+
+// "--help=x", "-hx", "--version=x": the options that take no value, given one.
+void RefuseJoinedValue(const std::string& argument) {
+    for (const std::string_view name : {"--help", "-h", "--version"}) {
+        if (argument.starts_with(name)) {
+            const char next = argument[name.size()];
+            if (next == '=' || (name == "-h" && next != '\0')) {
+                throw UsageError(std::string(name) + " takes no value");
+            }
+        }
+    }
 }
 
 bool IsOption(const std::string& argument) {
@@ -141,6 +154,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.show_version = true;
             return line;
         }
+        RefuseJoinedValue(argument);
         const OptionWord word = ReadOptionWord(argument);
         std::string value;
         if (word.joined_value) {
@@ -195,9 +209,11 @@ pages of a site folder, or from both.
                       else ../share/tolvane/ beside it (an installed program)
       --scan SITE_DIR one item for each web page (.html, .htm, .shtml, .xhtml) below
                       SITE_DIR, after the items of LIST when one is given; the caption
-                      is the page's title, else its first <h1>, else its file name;
-                      pages that cannot be read or are listed already are skipped and
-                      counted on standard error
+                      is the page's title, else its first <h1>, else its file name,
+                      cut after 300 characters; pages that cannot be read, are listed
+                      already, nest elements more than 512 deep or need more than 4 MiB
+                      parsed for their caption are skipped, named and counted on
+                      standard error; the output folder must not hold the site's pages
       --link-prefix TEXT
                       what the scanned pages' links begin with; default "../", which
                       reaches SITE_DIR from its "Tolvane Project" subfolder; "/" or
@@ -213,8 +229,11 @@ export writes, and every result links to its page:
 
   tolvane-build --scan SITE_DIR -o "SITE_DIR/Tolvane Project"
 
+A list in UTF-16 (with its byte-order mark) is read as text; a NUL byte ends a list, which is
+told on standard error. A LIST or --tags FILE that is no regular file is read up to 256 MiB.
+
 Exit status: 0 when all three files are written, 1 on an error (also when only the style
-sheet could not be loaded), 2 for bad usage.
+sheet could not be loaded, or a NUL byte ended the list), 2 for bad usage.
 )";
 }
 

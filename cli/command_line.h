@@ -28,7 +28,8 @@ namespace tolvane {
 //                         program's folder
 //     -h, --help / --version
 //
-// A value follows its option as the next argument, or joined: "--title=Find", "-tFind". "--"
+// A value follows its option as the next argument, or joined: "--title=Find", "-tFind",
+// "-t=Find". "--"
 // ends the options, so that a LIST beginning with "-" can be named. The last of a repeated
 // option counts. -h/--help and --version end the parsing where they stand: what follows them
 // is not looked at and no LIST is needed. Without --scan, LIST must be given.
@@ -55,9 +56,9 @@ class UsageError : public std::runtime_error {
 };
 
 // Parses the arguments that follow the program name. Pure: reads nothing but `arguments` and
-// throws nothing but UsageError (an unknown option, a missing or empty value, neither LIST nor
-// --scan, more than one LIST). Path values (LIST, DIR, FILE, a style path) must not be empty;
-// the link prefix may be.
+// throws nothing but UsageError (an unknown option, a missing or empty value, a value given to
+// --help or --version, neither LIST nor --scan, more than one LIST). Path values (LIST, DIR, FILE,
+// a style path) must not be empty; the link prefix may be.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text that --help prints.

@@ -126,8 +126,8 @@ std::string WithStatement(const std::string& engine, std::string_view statement)
 
 ScriptAssembly::ScriptAssembly(const ScriptInputs& inputs) : items_(*inputs.items) {
     ReportingOutOfMemory([&] {
-        heading_.LoadFromFile(inputs.data_folder + std::string(kHeadingTemplate));
-        engine_.LoadFromFile(inputs.data_folder + std::string(kEngineTemplate));
+        heading_.LoadTemplateFile(inputs.data_folder + std::string(kHeadingTemplate));
+        engine_.LoadTemplateFile(inputs.data_folder + std::string(kEngineTemplate));
         engine_.SetText(WithStatement(engine_.Text(), TagsStatement(inputs.tag_lines)));
     });
 }

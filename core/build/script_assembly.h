@@ -34,7 +34,8 @@ class ScriptAssembly {
   public:
     // Reads the heading template, then the engine template, and inserts the tags statement into
     // the engine. `inputs.items` must outlive the assembly.
-    // Errors: a template's "Cannot open file" error, "Text exceeds memo capacity".
+    // Errors: a template's "Cannot open file" error, "Cannot use file ..." for a template holding
+    // a NUL byte, "Text exceeds memo capacity".
     explicit ScriptAssembly(const ScriptInputs& inputs);
 
     // Appends the whole text of engine.js to `script`, by the text buffers' line rules.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/build/style_choice.h"
+#include "core/files/error.h"
 #include "core/files/line_list.h"
 #include "core/items/item_list.h"
 
@@ -24,6 +25,9 @@ class BuildHost {
     virtual LineList TagLines() const = 0;          // the tags editor, one displayed row a line
     virtual StyleChoice Style() const = 0;          // the style sheet to copy
     virtual void ShowNotice(std::string_view text) = 0;
+    // The style step failed for `cause`: by default the notice "Can't load CSS file!" alone, as
+    // the window shows it.
+    virtual void StyleSheetFailed(const Error& cause);
     // The export dialog: the chosen file name, or nothing when cancelled.
     virtual std::optional<std::string> ChooseExportFile() = 0;
     // The browser view's Navigate; may raise the view's error.
@@ -51,7 +55,9 @@ class SearchBuilder {
     std::string PreviewFolder() const;
 
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
-    // separator), then navigates the browser view to "file://" + target + "index.html".
+    // separator), then navigates the browser view to "file://" + target + "index.html". The
+    // three files are written under a lock on the folder (FolderLock), so that builds into one
+    // folder at the same time leave one build's whole set, never a mix.
     void BuildSearchFiles(const std::string& target_folder);
     // The preview build: creates PreviewFolder() when missing, then builds into it.
     void PreviewBuild();
@@ -60,6 +66,8 @@ class SearchBuilder {
     void ExportBuild();
 
   private:
+    void WriteStyleSheet(const std::string& target_folder);
+
     std::string program_folder_;
     std::string data_folder_;
     const ItemList& items_;

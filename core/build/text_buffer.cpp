@@ -81,6 +81,10 @@ void TextBuffer::LoadFromFile(const std::string& path) {
     ReportingOutOfMemory([&] { text_ = WithCrLfBreaks(ReadText(path)); });
 }
 
+void TextBuffer::LoadTemplateFile(const std::string& path) {
+    ReportingOutOfMemory([&] { text_ = WithCrLfBreaks(ReadTextWithoutNul(path)); });
+}
+
 void TextBuffer::SaveToFile(const std::string& path) const {
     WriteText(path, text_);
 }

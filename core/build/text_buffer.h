@@ -65,6 +65,9 @@ class TextBuffer {
     // Reads the file's bytes; CR LF, lone CR and lone LF each become CR LF; the text ends at the
     // first NUL byte. Replaces the whole text.
     void LoadFromFile(const std::string& path);
+    // The same for a script template, which must hold no NUL byte: a template cut at one would
+    // leave a broken script. Errors: also ReadTextWithoutNul's "Cannot use file ...".
+    void LoadTemplateFile(const std::string& path);
     // Writes exactly the text's bytes (no final line break added).
     void SaveToFile(const std::string& path) const;
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "core/files/byte_block.h"
+#include "core/files/line_list.h"
 #include "core/items/item_list.h"
 #include "core/services/file_chooser.h"
 
@@ -17,12 +20,30 @@ std::string ListSaveTarget(const std::string& chosen_name);
 // "Stream write error"; the former file is never destroyed.
 void SaveList(const ItemList& list, const std::string& chosen_name);
 
-// Replaces the whole list by the lines of the file at `path`, as one change.
-// Errors: "Cannot open file ..."; the list is then unchanged.
-void OpenList(ItemList& list, const std::string& path);
+// A list file's lines, and what the user must be told about reading them.
+struct ListReading {
+    LineList lines;
+    // "" when the file reads as it stands; else a notice: a NUL byte ended the list early.
+    std::string notice;
+};
 
-// SaveList / OpenList: run the dialog, then save or open; cancelling does nothing.
+// The lines of a list's bytes. A UTF-8 byte-order mark is no part of the first line; a list in
+// UTF-16 (known by its byte-order mark, as editors save "Unicode", and a zero byte after it) is
+// read as text and converted to UTF-8; a NUL byte ends the list (LineList::Split), and the notice
+// says so, naming `shown_name` and the line the byte stands in.
+ListReading ReadListBytes(ByteBlock bytes, std::string_view shown_name);
+
+// The same for the file at `path`, named by its absolute path; mapped (MapFileBytes) when
+// `mapped`, else read into memory. Errors: those of ReadFileBytes.
+ListReading ReadListFile(const std::string& path, bool mapped);
+
+// Replaces the whole list by the lines of the file at `path`, as one change, and returns the
+// reading's notice ("" for none). Errors: "Cannot open file ..."; the list is then unchanged.
+std::string OpenList(ItemList& list, const std::string& path);
+
+// SaveList / OpenList: run the dialog, then save or open; cancelling does nothing (and gives
+// no notice).
 void SaveListWithDialog(const ItemList& list, FileChooser& dialog);
-void OpenListWithDialog(ItemList& list, FileChooser& dialog);
+std::string OpenListWithDialog(ItemList& list, FileChooser& dialog);
 
 }  // namespace tolvane

@@ -173,9 +173,15 @@ void DatabasePage::SaveList() {
 }
 
 void DatabasePage::OpenList() {
-    const OverrideCursor wait(Qt::WaitCursor);
-    DialogWithNormalCursor dialog(open_list_dialog_);
-    OpenListWithDialog(list_, dialog);
+    std::string notice;
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        DialogWithNormalCursor dialog(open_list_dialog_);
+        notice = OpenListWithDialog(list_, dialog);
+    }
+    if (!notice.empty()) {
+        messages_.ShowNotice(notice);
+    }
 }
 
 void DatabasePage::AddDroppedPages(const std::vector<std::string>& paths) {

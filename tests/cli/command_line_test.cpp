@@ -29,6 +29,7 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
         {"--output=out", "--title=Find", "--button=Go", "--tags=t.txt", "--style=Zergs", "--data=d",
          "l.til"},
         {"l.til", "-oout", "-tFind", "-bGo", "--tags=t.txt", "-sZergs", "--data=d"},
+        {"l.til", "-o=out", "-t=Find", "-b=Go", "-s=Zergs", "--tags=t.txt", "--data=d"},
     };
     for (const Arguments& arguments : spellings) {
         const CommandLine line = ParseCommandLine(arguments);
@@ -107,8 +108,10 @@ TEST(ParseCommandLineTest, BadUsageNamesTheProblem) {
         {{"-x", "l"}, "unknown option '-x'"},
         {{"--bogus=1", "l"}, "unknown option '--bogus'"},
         {{"--Title", "x", "l"}, "unknown option '--Title'"},
-        {{"--help=1"}, "unknown option '--help'"},
-        {{"-hx"}, "unknown option '-h'"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"l", "--version=2"}, "--version takes no value"},
+        {{"-hx"}, "-h takes no value"},
+        {{"-o=", "l"}, "option '-o' needs a non-empty value"},
         {{"l", "-o"}, "option '-o' needs a value"},
         {{"l", "--tags"}, "option '--tags' needs a value"},
         {{"-o", "", "l"}, "option '-o' needs a non-empty value"},

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/build/search_build.h"
+#include "core/files/paths.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/site_fixture.h"
@@ -135,7 +136,9 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
         {"missing tags file",
          {"--tags", dir_ / "t", "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() + "t\". No such file or directory.\n"},
-        {"output is a file", {"-o", dir_ / "a file", list_}, "tolvane-build: I/O error 183.\n"},
+        {"output is a file",
+         {"-o", dir_ / "a file", list_},
+         "tolvane-build: Cannot create folder \"" + dir_.path() + "a file\". File exists.\n"},
         {"missing template",
          {"--data", dir_.path(), "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() +
@@ -153,10 +156,15 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
 TEST_F(CommandRunTest, StyleFailureIsReportedAfterTheOtherFiles) {
     std::filesystem::create_directories(out_);
     PutFile(out_ + "style.css", "former");
-    for (const char* style : {"Inferno", "missing.css"}) {
+    const std::string missing = dir_ / "missing.css";
+    for (const std::string& style : {std::string("Inferno"), missing}) {
         const RunResult result = Run({"-s", style, "-o", out_, list_});
         EXPECT_EQ(result.status, kExitFailed) << style;
-        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file!\n") << style;
+        // The window's notice, then the file and the reason.
+        const std::string file = style == missing ? missing : program_ + "Styles/Inferno.css";
+        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file! Cannot open file \"" + file +
+                                     "\". No such file or directory.\n")
+            << style;
         EXPECT_EQ(GetFile(out_ + "index.html"), IndexPageText("Site Search", "Search"));
         EXPECT_NE(GetFile(out_ + "engine.js").find("About us"), std::string::npos);
         EXPECT_EQ(GetFile(out_ + "style.css"), "former");
@@ -207,6 +215,92 @@ TEST_F(CommandRunTest, ScannedPagesFollowTheListAndAreSavedAsAList) {
     }
     EXPECT_EQ(GetFile(dir_ / "all.til"), saved);
     EXPECT_NE(GetFile(out_ + "engine.js").find(ScriptItemLines(expected)), std::string::npos);
+}
+
+// The search page never goes among the pages it lists: not into the site folder (the repro:
+// "cd site && tolvane-build --scan ."), not into a folder of it that holds pages, not into a
+// folder above it. Its export folder, and a new folder in it, are fine.
+TEST_F(CommandRunTest, ScansNeverWriteAmongTheSitesPages) {
+    const FixtureSite fixture;
+    const std::string site = fixture.Site();
+    const std::string home = GetFile(site + "/index.html");
+    const std::string refusal =
+        "Cannot write the search page into \"%s\": it holds the pages of "
+        "the site it lists. Write it into \"" +
+        site + "/Tolvane Project\" instead.\n";
+    const auto refused = [&](const std::string& folder) {
+        std::string text = refusal;
+        return "tolvane-build: " + text.replace(text.find("%s"), 2, folder);
+    };
+    const std::string command = "cd '" + site + "' && '" + std::string(TOLVANE_BUILD_PROGRAM) +
+                                "' --data '" + program_ + "' --scan . 2>'" + dir_ / "errors" + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitFailed);
+    std::string expected = refusal;
+    expected.replace(expected.find("%s"), 2, site);
+    EXPECT_EQ(
+        GetFile(dir_ / "errors"),
+        "tolvane-build: " + expected.replace(expected.find(site + "/Tolvane"), site.size(), "."));
+    for (const std::string& folder : {site, site + "/blog/", fixture.Parent() + "."}) {
+        const RunResult result = Run({"--scan", site, "-o", folder});
+        EXPECT_EQ(result.status, kExitFailed) << folder;
+        std::string shown = AbsolutePath(folder);
+        EXPECT_EQ(result.errors, refused(shown.substr(0, shown.find_last_not_of('/') + 1)))
+            << folder;
+    }
+    EXPECT_EQ(GetFile(site + "/index.html"), home);
+    EXPECT_FALSE(std::filesystem::exists(site + "/engine.js"));
+    for (const std::string& folder : {site + "/Tolvane Project", site + "/search"}) {
+        EXPECT_EQ(Run({"--scan", site, "-o", folder}).status, kExitBuilt) << folder;
+    }
+}
+
+// Pages over the scan's limits are named on standard error, one line each, then counted.
+TEST_F(CommandRunTest, SkippedPagesAreNamedThenCounted) {
+    const std::string site = dir_ / "site";
+    std::filesystem::create_directories(site);
+    PutFile(site + "/a.html", "<title>A</title>");
+    std::string deep = "<body>";
+    for (int i = 0; i < 100'000; ++i) {
+        deep += "<div>";
+    }
+    PutFile(site + "/deep\nname.html", deep);
+    const RunResult result = Run({"--scan", site, "-o", out_});
+    EXPECT_EQ(result.status, kExitBuilt);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: Skipped page \"" + site +
+                  "/deep\\nname.html\": elements nested more than 512 deep.\n"
+                  "tolvane-build: Added 1 page; skipped 1 that could not be read.\n");
+}
+
+// Every error line names the file and the reason, on one line behind the prefix; option
+// spellings that used to mislead are read or refused plainly.
+TEST_F(CommandRunTest, MessagesNameTheFileAndStayOnOneLine) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"a list name with a line break",
+         {"-o", out_, dir_ / "two\nlines\r.til"},
+         kExitFailed,
+         "tolvane-build: Cannot open file \"" + dir_.path() +
+             "two\\nlines\\r.til\". No such file or directory.\n"},
+        {"--help with a value",
+         {"--help=x"},
+         kExitBadUsage,
+         "tolvane-build: --help takes no value (see tolvane-build --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.errors, c.errors) << c.name;
+        EXPECT_EQ(result.output, "") << c.name;
+    }
+    // "-o=dir" writes into "dir", as "--output=dir" does, not into a folder named "=dir".
+    EXPECT_EQ(Run({"-o=" + out_, list_}).status, kExitBuilt);
+    EXPECT_TRUE(std::filesystem::exists(out_ + "engine.js"));
 }
 
 TEST_F(CommandRunTest, MissingSiteFolderIsAnError) {

@@ -279,8 +279,7 @@ TEST_F(BuildFaultsTest, EmptyBinaryAndHugeTemplatesAndStyleSheetsAreCopiedByTheR
         std::string style_css;
     } cases[] = {
         {"empty", "", "", "", ScriptFor("", "", "\r\n"), ""},
-        {"binary", binary, binary, binary,
-         ScriptFor("\x89PNG\r\n\x1A\r\n", "", "\x89PNG\r\n\x1A\r\n"), "\x89PNG\r\n\x1A\r\n"},
+        {"binary style sheet", "", "", binary, ScriptFor("", "", "\r\n"), "\x89PNG\r\n\x1A\r\n"},
         {"huge", huge_line + "\n", huge_line + "\n", huge_line,
          ScriptFor(huge_line + "\r\n", "", huge_line + "\r\n"), huge_line},
     };
@@ -293,6 +292,24 @@ TEST_F(BuildFaultsTest, EmptyBinaryAndHugeTemplatesAndStyleSheetsAreCopiedByTheR
         EXPECT_TRUE(GetFile(Preview() + "engine.js") == c.script);
         EXPECT_TRUE(GetFile(Preview() + "style.css") == c.style_css);
         EXPECT_TRUE(host_.notices.empty());
+    }
+}
+
+// A template cut at a NUL byte would give a page that fails with a syntax error: it is refused,
+// named, and nothing is written.
+TEST_F(BuildFaultsTest, ATemplateHoldingANulByteIsRefused) {
+    const std::string binary = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
+    for (const char* name : {"heading.txt", "engine.txt"}) {
+        SCOPED_TRACE(name);
+        TempFolder preview;
+        const std::string template_path = program_ / "system/" + name;
+        const std::string former = GetFile(template_path);
+        PutFile(template_path, binary);
+        EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(preview.path()); }),
+                  "Cannot use file \"" + template_path +
+                      "\". It holds a NUL byte at offset 8, so it is no text file");
+        EXPECT_EQ(testing::FolderListing(preview.path()), "");
+        PutFile(template_path, former);
     }
 }
 

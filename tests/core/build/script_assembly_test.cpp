@@ -140,12 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "h1\r\nh2\r\nKeyword [0] = 0\r\ne1\r\ne2\r\n\r\n" + kStatementNoTags + kMarker +
                        "\r\n"},
-        ScriptCase{"NulEndsATemplate",
-                   std::string("h\r\nx\0y\r\n", 8),
-                   std::string("e\0", 2) + kMarker,
-                   {},
-                   {},
-                   "h\r\nx\r\nKeyword [0] = 0\r\n" + kStatementNoTags + "e"},
         ScriptCase{"TagsJoinedBySeparators",
                    "",
                    kMarker,

@@ -368,6 +368,25 @@ TEST_F(DatabasePageTest, OpenListReplacesTheItems) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// What the list's reading changed is told as a notice: a NUL byte ended the list early.
+TEST_F(DatabasePageTest, OpeningAListCutByANulByteSaysWhere) {
+    TempFolder folder;
+    PutFile(folder / "nul.til", std::string("a=1\r\nb=\0\r\nc=3\r\n", 14));
+    PutFile(folder / "utf16.til", std::string("\xFF\xFEx\0=\0y\0", 8));
+    open_dialog.answers = {folder / "nul.til", folder / "utf16.til"};
+    ClickByName(page, "openListButton");
+    EXPECT_EQ(Items(), (Lines{"a=1", "b="}));
+    EXPECT_EQ(
+        messages.notices,
+        (std::vector<std::string>{"The list \"" + folder.path() +
+                                  "nul.til\" holds a NUL byte in line 2: only the items before "
+                                  "it were read."}));
+    ClickByName(page, "openListButton");
+    EXPECT_EQ(Items(), (Lines{"x=y"}));
+    EXPECT_EQ(messages.notices.size(), 1u);
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(DatabasePageTest, OpeningAShorterListMovesToItsLastItem) {
     UseItems({"a=1", "b=2", "c=3", "d=4"});
     Select(4);

@@ -1,7 +1,11 @@
 #include "gui/pages/help_page.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
+#include "gui/widgets/accessibility.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/page_controls.h"
 #include "gui/widgets/window_font.h"
@@ -53,6 +57,31 @@ const char* const kAgreement[] = {
 
 }  // namespace
 
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(*this, QAccessible::Link);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
@@ -77,6 +106,7 @@ HelpPage::HelpPage(LinkOpener& links, Messages& messages, QWidget* parent)
     heading.setPixelSize(kHeadingPixels);
     about->setFont(heading);
     about->adjustSize();
+    SetAccessibleRole(*about, QAccessible::Heading);
     NewLabel(this, "versionLabel", QStringLiteral("Tolvane Builder v.1.3.00 (Build 1.226)"),
              {8, 32});
     NewLabel(this, "releaseDateLabel", QStringLiteral("Release date: 5th February, 2006"), {8, 80});
@@ -107,7 +137,10 @@ HelpPage::HelpPage(LinkOpener& links, Messages& messages, QWidget* parent)
     link->setPalette(blue);
     link->setCursor(Qt::PointingHandCursor);
     link->setAccessibleName(QStringLiteral("Web site"));
+    link->setAccessibleDescription(QString::fromLatin1(kSiteAddress));
     ConnectGuarded(link, &LinkLabel::clicked, this, messages, [this] { OpenWebSite(); });
+    BindLabels(this, {{"agreementLabel", "agreementText"}});
+    SetTabOrder(this, {"agreementText", "webSiteLink"});
 }
 
 void HelpPage::OpenWebSite() {

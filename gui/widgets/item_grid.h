@@ -59,6 +59,9 @@ class ItemGrid : public QAbstractScrollArea {
     int VisibleItemRows() const;
     // Drops of local files are taken only while a handler is set.
     void SetDropHandler(DropHandler handler);
+    const ItemList& List() const { return list_; }
+    // The whole text a cell shows (row 0 = title row), a link as it is typed.
+    QString ShownCellText(int column, int row) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -356,7 +356,7 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
          "titleField",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
           "buildPreviewButton", "exportSearchButton", "styleChooser"}},
-        {"helpButton", "agreementText", {"agreementText"}},
+        {"helpButton", "agreementText", {"agreementText", "webSiteLink"}},
     };
     for (const auto& page : pages) {
         QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QVariant>
+#include <optional>
 
 #include "gui/widgets/item_grid.h"
 #include "gui/widgets/item_grid_accessible.h"

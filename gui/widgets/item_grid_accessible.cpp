@@ -244,7 +244,6 @@ QAccessible::State GridCell::state() const {
     state.focusable = true;
     state.selected = IsCurrentRow();
     state.focused = IsCurrentRow() && column_ == kCursorColumn && grid_->hasFocus();
-    state.active = state.focused;
     state.invisible = rect().isNull();
     state.offscreen = state.invisible;
     return state;

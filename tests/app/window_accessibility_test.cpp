@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "gui/widgets/accessibility.h"
@@ -21,6 +22,7 @@ class WindowAccessibilityTest : public ::testing::Test {
     WindowAccessibilityTest() {
         InstallAccessibleRoles();
         testing::FakeServices fakes = testing::MakeFakeServices();
+        links = fakes.links;
         window = std::make_unique<MainWindow>(std::move(fakes.services));
     }
 
@@ -46,6 +48,7 @@ class WindowAccessibilityTest : public ::testing::Test {
         return window->findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(window.get());
     }
 
+    testing::FakeLinks* links = nullptr;  // owned by the window
     std::unique_ptr<MainWindow> window;
 };
 
@@ -142,7 +145,7 @@ TEST_F(WindowAccessibilityTest, NoFocusableControlLiesInAWindowOrFrameBelowTheWi
     EXPECT_GE(checked, 20);
 }
 
-TEST_F(WindowAccessibilityTest, AToolButtonsActionDoesWhatItsClickDoes) {
+TEST_F(WindowAccessibilityTest, AToolButtonsOrALinksActionDoesWhatItsClickDoes) {
     window->show();
     const struct {
         const char* button;
@@ -159,6 +162,12 @@ TEST_F(WindowAccessibilityTest, AToolButtonsActionDoesWhatItsClickDoes) {
         EXPECT_TRUE(PageShown(tab.page)) << tab.button;
         EXPECT_TRUE(iface->state().selected) << tab.button;
     }
+    // The web site link opens the site, as a click on it does.
+    Interface("webSiteLink")
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(links->opened, std::vector<std::string>{"https://www.example.com/tolvane"});
+
     Interface("exitButton")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(window->isVisible());
 }

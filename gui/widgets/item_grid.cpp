@@ -111,7 +111,11 @@ int ItemGrid::VisibleItemRows() const {
 
 QString ItemGrid::ShownCellText(int column, int row) const {
     const std::string_view bytes = list_.CellText(column, row);
-    return row == 0 ? ToWidgetText(bytes) : ShownText(column, bytes, IsValidUtf8(bytes));
+    if (row == 0) {
+        return ToWidgetText(bytes);
+    }
+    // A line may be megabytes long; no one listens to more than the start of it.
+    return ShownText(column, bytes.substr(0, kLongestShownCellText), IsValidUtf8(bytes));
 }
 
 void ItemGrid::SetDropHandler(DropHandler handler) {

@@ -60,7 +60,9 @@ class ItemGrid : public QAbstractScrollArea {
     // Drops of local files are taken only while a handler is set.
     void SetDropHandler(DropHandler handler);
     const ItemList& List() const { return list_; }
-    // The whole text a cell shows (row 0 = title row), a link as it is typed.
+    // The text a cell shows (row 0 = title row), a link as it is typed, read as far as its
+    // first kLongestShownCellText bytes.
+    static constexpr std::size_t kLongestShownCellText = 4096;
     QString ShownCellText(int column, int row) const;
 
   protected:

@@ -123,5 +123,10 @@ TEST_F(ItemGridAccessibleTest, CellsOfRowsThatGoAreDropped) {
     EXPECT_EQ(QAccessible::accessibleInterface(last_id), nullptr);
 }
 
+TEST_F(ItemGridAccessibleTest, AHugeCaptionIsReadOnlyAsFarAsItsStart) {
+    h.list.SetItemLines(LineList::Split("a.html=" + std::string(1'000'000, 'x') + "\n"));
+    EXPECT_EQ(CellName(0, 1), std::string(ItemGrid::kLongestShownCellText, 'x'));
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -11,6 +11,7 @@
 #include "gui/pages/database_page.h"
 #include "gui/pages/help_page.h"
 #include "gui/pages/preview_page.h"
+#include "gui/widgets/accessibility.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/glyphs.h"
 #include "gui/widgets/override_cursor.h"
@@ -32,6 +33,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ToWidgetText(kProductAndVersion));
+    // A screen reader takes the window's frame, named by its title, as the window it is in.
+    SetAccessibleRole(*this, QAccessible::Window);
     setFont(WindowFont());
     // The size is set once, before any size change is put to CanResize.
     setFixedSize(kClientSize);
@@ -66,6 +69,7 @@ void MainWindow::BuildToolBar() {
     tool_bar_->setAccessibleName(QStringLiteral("Pages"));
     tool_bar_->setGeometry(0, 0, kToolBarWidth, kClientSize.height());
     SetPanelBevel(*tool_bar_);
+    SetAccessibleRole(*tool_bar_, QAccessible::Pane);
     tool_buttons_ = new QButtonGroup(this);
     tool_buttons_->setExclusive(true);
     database_button_ =
@@ -73,7 +77,9 @@ void MainWindow::BuildToolBar() {
     preview_button_ =
         AddToolButton("previewButton", "Preview", "preview", 75, &MainWindow::ShowPreviewPage);
     help_button_ = AddToolButton("helpButton", "Help", "help", 150, &MainWindow::ShowHelpPage);
-    AddToolButton("exitButton", "Exit", "exit", 225, &MainWindow::Exit);
+    // The other tool buttons are page tabs; Exit only does what it says.
+    SetAccessibleRole(*AddToolButton("exitButton", "Exit", "exit", 225, &MainWindow::Exit),
+                      QAccessible::Button);
     database_button_->setChecked(true);
 }
 

@@ -63,6 +63,9 @@ DatabasePage::DatabasePage(ItemList& list, Messages& messages, FileChooser& save
                        "deleteItemButton", "saveListButton", "openListButton", "clearListButton",
                        "itemGrid", "moveUpButton", "moveDownButton", "moveToTopButton",
                        "moveToBottomButton"});
+    BindLabels(
+        this,
+        {{"itemsLabel", "itemGrid"}, {"captionLabel", "captionField"}, {"linkLabel", "linkField"}});
     caption_field_->installEventFilter(this);
     link_field_->installEventFilter(this);
     // The fields exist now, so the editor may show items in them from the first selection. It
@@ -101,24 +104,28 @@ void DatabasePage::CreateControls() {
     caption_field_ = NewField<ByteField>(this, "captionField", "Item caption");
     caption_field_->setGeometry(280, 80, 177, 21);
     caption_field_->setText(ToWidgetText(kSampleCaption));
+    caption_field_->setAccessibleDescription(caption_hint->text());
     NewLabel(this, "linkLabel", "Item link", {280, 112});
     link_field_ = NewField<ByteField>(this, "linkField", "Item link");
     link_field_->setGeometry(280, 128, 177, 21);
     link_field_->setText(ToWidgetText(kSampleLink));
 
-    NewGlyphButton(this, messages_, "moveUpButton", "Move up", "move_up", {288, 160, 25, 25},
-                   &DatabasePage::MoveUp);
+    NewGlyphButton(this, messages_, "moveUpButton", "Move up", "Moves the current item one row up",
+                   "move_up", {288, 160, 25, 25}, &DatabasePage::MoveUp);
     NewButton(this, messages_, "addItemButton", "Add item", "add_item", {344, 160, 100, 25},
               &DatabasePage::AddItem);
-    NewGlyphButton(this, messages_, "moveDownButton", "Move down", "move_down", {288, 192, 25, 25},
+    NewGlyphButton(this, messages_, "moveDownButton", "Move down",
+                   "Moves the current item one row down", "move_down", {288, 192, 25, 25},
                    &DatabasePage::MoveDown);
     NewButton(this, messages_, "replaceItemButton", "Replace item", "replace_item",
               {344, 192, 100, 25}, &DatabasePage::ReplaceItem);
-    NewGlyphButton(this, messages_, "moveToTopButton", "Move to top", "move_top",
-                   {288, 224, 25, 25}, &DatabasePage::MoveToTop);
+    NewGlyphButton(this, messages_, "moveToTopButton", "Move to top",
+                   "Moves the current item to the top of the list", "move_top", {288, 224, 25, 25},
+                   &DatabasePage::MoveToTop);
     NewButton(this, messages_, "deleteItemButton", "Delete item", "delete_item",
               {344, 224, 100, 25}, &DatabasePage::DeleteItem);
-    NewGlyphButton(this, messages_, "moveToBottomButton", "Move to bottom", "move_bottom",
+    NewGlyphButton(this, messages_, "moveToBottomButton", "Move to bottom",
+                   "Moves the current item to the end of the list", "move_bottom",
                    {288, 256, 25, 25}, &DatabasePage::MoveToBottom);
     NewButton(this, messages_, "clearListButton", "Clear list", nullptr, {344, 256, 100, 25},
               &DatabasePage::ClearList);

@@ -32,6 +32,10 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
     SetTabOrder(this,
                 {"browserView", "titleField", "buttonCaptionField", "tagsEditor", "reloadButton",
                  "homeButton", "buildPreviewButton", "exportSearchButton", "styleChooser"});
+    BindLabels(this, {{"titleLabel", "titleField"},
+                      {"buttonCaptionLabel", "buttonCaptionField"},
+                      {"tagsLabel", "tagsEditor"},
+                      {"styleLabel", "styleChooser"}});
 }
 
 void PreviewPage::CreateControls() {
@@ -54,9 +58,10 @@ void PreviewPage::CreateControls() {
     tags_editor_->setGeometry(0, 56, 457, 105);
     tags_editor_->setPlainText(ToWidgetText(kDefaultTagLine));
 
-    NewGlyphButton(this, messages_, "reloadButton", "Reload", "reload", {408, 160, 25, 25},
-                   &PreviewPage::Reload);
-    NewGlyphButton(this, messages_, "homeButton", "Home page", "home", {432, 160, 25, 25},
+    NewGlyphButton(this, messages_, "reloadButton", "Reload", "Loads the page in the preview again",
+                   "reload", {408, 160, 25, 25}, &PreviewPage::Reload);
+    NewGlyphButton(this, messages_, "homeButton", "Home page",
+                   "Shows the browser's home page in the preview", "home", {432, 160, 25, 25},
                    &PreviewPage::GoHome);
     NewButton(this, messages_, "buildPreviewButton", "GO!", nullptr, {384, 8, 67, 23},
               &PreviewPage::BuildPreview);

@@ -53,6 +53,12 @@ CreateEngineViewFunction LoadEngineModule() {
 
 }  // namespace
 
+void EnableWebPageAccessibility() {
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY")) {
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    }
+}
+
 WebBrowser::WebBrowser(QWidget* parent) : BrowserWidget(parent) {
     setObjectName(QStringLiteral("browserView"));
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "gui/widgets/item_grid.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 
 #include "gui/widgets/event_guard.h"
+#include "gui/widgets/item_grid_accessible.h"
 #include "gui/widgets/widget_text.h"
 
 namespace tolvane {
@@ -39,6 +41,15 @@ std::vector<std::string> LocalPaths(const QMimeData* data) {
         }
     }
     return paths;
+}
+
+// A cell's bytes as the cell shows them, read as `is_utf8` says: a link as it is typed, each
+// "&#61;" as "=" (ASCII for ASCII, so the bytes are still read as the whole cell decided).
+// A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
+// still read as the whole cell decided.
+QString ShownText(Column column, std::string_view bytes, bool is_utf8) {
+    return column == Column::kLink ? ToWidgetText(ItemList::TypedLink(bytes), is_utf8)
+                                   : ToWidgetText(bytes, is_utf8);
 }
 
 }  // namespace
@@ -101,6 +112,15 @@ int ItemGrid::VisibleItemRows() const {
     return std::max(1, (viewport()->height() - kRowHeight) / kRowPitch);
 }
 
+QString ItemGrid::ShownCellText(Column column, int row) const {
+    const std::string_view bytes = list_.CellText(column, row);
+    if (row == kTitleRow) {
+        return ToWidgetText(bytes);
+    }
+    // A line may be megabytes long; no one listens to more than the start of it.
+    return ShownText(column, bytes.substr(0, kLongestShownCellText), IsValidUtf8(bytes));
+}
+
 void ItemGrid::SetDropHandler(DropHandler handler) {
     drop_handler_ = std::move(handler);
     setAcceptDrops(static_cast<bool>(drop_handler_));
@@ -114,6 +134,7 @@ void ItemGrid::OnListChanged() {
     if (list_.CursorRow() != shown_cursor_row_) {
         shown_cursor_row_ = list_.CursorRow();
         EnsureCursorVisible();
+        AnnounceCurrentCell(*this);
     }
     viewport()->update();
 }
@@ -324,6 +345,11 @@ bool ItemGrid::focusNextPrevChild(bool /*next*/) {
 void ItemGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Qt announces the grid itself once the focus has arrived; the current cell comes after.
+    if (QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+            this, [this] { AnnounceCurrentCell(*this); }, Qt::QueuedConnection);
+    }
 }
 
 void ItemGrid::focusOutEvent(QFocusEvent* event) {
@@ -400,12 +426,7 @@ void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, Column column,
     // cell still decides how its bytes are read, as the fields read them.
     const bool is_utf8 = IsValidUtf8(bytes);
     const std::string_view start = bytes.substr(0, 4 * static_cast<std::size_t>(cell.width()) + 4);
-    // A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
-    // still read as the whole cell decided.
-    const QString shown = column == Column::kLink
-                              ? ToWidgetText(ItemList::TypedLink(start), is_utf8)
-                              : ToWidgetText(start, is_utf8);
-    PaintCellText(painter, cell, shown);
+    PaintCellText(painter, cell, ShownText(column, start, is_utf8));
 }
 
 void ItemGrid::PaintCellText(QPainter& painter, QRect cell, const QString& text) const {

@@ -59,6 +59,11 @@ class ItemGrid : public QAbstractScrollArea {
     int VisibleItemRows() const;
     // Drops of local files are taken only while a handler is set.
     void SetDropHandler(DropHandler handler);
+    const ItemList& List() const { return list_; }
+    // The text a cell shows (row 0 = title row), a link as it is typed, read as far as its
+    // first kLongestShownCellText bytes.
+    static constexpr std::size_t kLongestShownCellText = 4096;
+    QString ShownCellText(Column column, int row) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

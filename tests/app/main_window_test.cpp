@@ -339,7 +339,7 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
          "titleField",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
           "buildPreviewButton", "exportSearchButton", "styleChooser"}},
-        {"helpButton", "agreementText", {"agreementText"}},
+        {"helpButton", "agreementText", {"agreementText", "webSiteLink"}},
     };
     for (const auto& page : pages) {
         ClickByName(*window, page.tool_button);

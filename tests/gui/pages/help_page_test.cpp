@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -92,6 +93,22 @@ TEST_F(HelpPageTest, EveryClickOnTheLinkOpensTheSite) {
     QTest::mousePress(&link, Qt::LeftButton);
     QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(link.width() + 5, 2));
     EXPECT_EQ(links.opened.size(), 2u);
+}
+
+// As a link of a web page: Tab reaches it after the agreement, Enter or Space opens the site.
+TEST_F(HelpPageTest, TheKeyboardReachesAndOpensTheLink) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    auto& agreement = testing::FindByName<QPlainTextEdit>(page, "agreementText");
+    auto& link = testing::FindByName<QLabel>(page, "webSiteLink");
+    agreement.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&agreement, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &link);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&link, key);
+    }
+    QTest::keyClick(&link, Qt::Key_A);
+    EXPECT_EQ(links.opened, std::vector<std::string>(3, HelpPage::kSiteAddress));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <filesystem>
@@ -80,6 +82,34 @@ TEST(WebBrowserTest, LoadsAFileFromAFolderWhoseNameIsNotUtf8) {
     web.Navigate(address);
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Windows-1252");
+}
+
+// The keyboard focus that enters the view goes on to the page's first field, the search field
+// of a built page, where a screen reader user starts typing.
+TEST(WebBrowserTest, TheFocusEnteringTheViewLandsOnThePagesTextField) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* web = new WebBrowser(&window);
+    web->setGeometry(0, 30, 300, 200);
+    window.resize(300, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web focus test/";
+    QDir().mkpath(QString::fromStdString(folder));
+    QFile page(QString::fromStdString(folder + "index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<html><body><p>Search</p><input type=\"text\" class=\"text\">"
+        "<input type=\"button\" value=\"Go\"></body></html>");
+    page.close();
+    web->Navigate("file://" + folder + "index.html");
+    ASSERT_TRUE(WaitForLoad(web->Engine()));
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return RunScript(web->Engine(), "document.activeElement.className").toString() == "text";
+    }));
 }
 
 // The engine's start-up is most of a second: it waits until the view is shown or asked to load

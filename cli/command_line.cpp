@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <filesystem>
+
 namespace tolvane {
 namespace {
 
@@ -52,6 +54,20 @@ const OptionSpec* FindShort(char name) {
     return nullptr;
 }
 
+// The seven names as the help lists them: "Dark Style", "Deadhunt", ...
+std::string QuotedStyleNames() {
+    std::string names;
+    for (std::string_view name : kStyleNames) {
+        names += std::string(names.empty() ? "" : ", ") + '"' + std::string(name) + '"';
+    }
+    return names;
+}
+
+std::string UnknownStyleText(const std::string& text) {
+    return "unknown style \"" + text + "\": the styles are " + QuotedStyleNames() +
+           " (in any case), or give the path of a .css file";
+}
+
 void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
     switch (kind) {
         case OptionKind::kOutput:
@@ -68,6 +84,10 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
             break;
         case OptionKind::kStyle:
             line.style = StyleChoice::FromText(value);
+            if (line.style.IsFile() && !StyleChoice::LooksLikeAPath(value) &&
+                !std::filesystem::exists(value)) {
+                throw UsageError(UnknownStyleText(value));
+            }
             break;
         case OptionKind::kData:
             line.data_folder = value;
@@ -185,10 +205,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-    std::string styles;
-    for (std::string_view name : kStyleNames) {
-        styles += std::string(styles.empty() ? "" : ", ") + '"' + std::string(name) + '"';
-    }
+    const std::string styles = QuotedStyleNames();
     return std::string(R"(Usage: tolvane-build [OPTIONS] LIST
   or:  tolvane-build [OPTIONS] --scan SITE_DIR [LIST]
 Builds a search page (engine.js, index.html, style.css) from an item list, from the web

@@ -163,6 +163,12 @@ void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& it
     for (const std::string& skipped : scanner.SkippedPages()) {
         WriteErrorLine(errors, ErrorBoxText(skipped));
     }
+    // A folder without a web page is most likely the wrong folder: an empty search page would
+    // only hide that.
+    if (scanner.Pages().empty()) {
+        throw Error("No web page (.html, .htm, .shtml, .xhtml) to list was found below \"" +
+                    *line.site_folder + "\": nothing was built");
+    }
     const PagesAdded added = AddPagesToList(items, scanner.Pages());
     if (added.already_listed > 0 || scanner.UnreadableCount() > 0) {
         WriteErrorLine(errors, ScanReportText(added, scanner.UnreadableCount()));

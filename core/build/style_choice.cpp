@@ -1,6 +1,7 @@
 #include "core/build/style_choice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace tolvane {
@@ -14,9 +15,28 @@ StyleChoice StyleChoice::File(std::string path) {
     return StyleChoice(true, std::move(path));
 }
 
+namespace {
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
 StyleChoice StyleChoice::FromText(std::string_view text) {
-    const bool named = std::find(kStyleNames.begin(), kStyleNames.end(), text) != kStyleNames.end();
-    return StyleChoice(!named, std::string(text));
+    for (std::string_view name : kStyleNames) {
+        if (text == name || (!LooksLikeAPath(text) && SameInAnyCase(text, name))) {
+            return StyleChoice(false, std::string(name));
+        }
+    }
+    return StyleChoice(true, std::string(text));
+}
+
+bool StyleChoice::LooksLikeAPath(std::string_view text) {
+    return text.find_first_of("/.") != std::string_view::npos;
 }
 
 std::string StyleChoice::SheetPath(const std::string& data_folder) const {

@@ -21,9 +21,14 @@ class StyleChoice {
 
     // A style sheet file; "" (no file chosen yet) is a choice whose sheet cannot be read.
     static StyleChoice File(std::string path);
-    // The one place a style name becomes a choice: a text that is exactly one of kStyleNames
-    // names that style; any other text is taken as the path of a style sheet file.
+    // The one place a style name becomes a choice: a text that is one of kStyleNames names that
+    // style, in any case where the text could not be a path ("pink angel", not "Deadhunt.css");
+    // any other text is taken as the path of a style sheet file.
     static StyleChoice FromText(std::string_view text);
+    // Whether `text` has the shape of a path (a "/" or a "."), so that it names no style even
+    // when the file is missing: the command line tells an unknown style name from a missing
+    // style sheet by it.
+    static bool LooksLikeAPath(std::string_view text);
 
     bool IsFile() const { return is_file_; }
     // The style's name, or the file's path.

@@ -43,21 +43,28 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
     }
 }
 
-TEST(ParseCommandLineTest, StyleNamesPickEntriesAnythingElseIsAFile) {
+TEST(ParseCommandLineTest, StyleNamesPickEntriesPathsAreFilesOtherNamesAreRefused) {
     const struct {
         const char* style;
         bool is_file;
+        const char* chosen;
     } cases[] = {
-        {"Dark Style", false},    {"Deadhunt", false},
-        {"Serious Style", false}, {"Zergs", false},
-        {"zergs", true},          {"[Select CSS]", true},
-        {"my.css", true},         {"/abs/Dark Style.css", true},
+        {"Dark Style", false, "Dark Style"},
+        {"Deadhunt", false, "Deadhunt"},
+        {"Serious Style", false, "Serious Style"},
+        {"Zergs", false, "Zergs"},
+        {"zergs", false, "Zergs"},
+        {"my.css", true, "my.css"},
+        {"/abs/Dark Style.css", true, "/abs/Dark Style.css"},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine({"-s", c.style, "l"});
         EXPECT_EQ(line.style.IsFile(), c.is_file) << c.style;
-        EXPECT_EQ(line.style.Text(), c.style);
+        EXPECT_EQ(line.style.Text(), c.chosen);
     }
+    // No style, no file and not shaped like a path: a misspelt name.
+    EXPECT_THROW(ParseCommandLine({"-s", "[Select CSS]", "l"}), UsageError);
+    EXPECT_THROW(ParseCommandLine({"-s", "Zerg", "l"}), UsageError);
     // The last of a repeated option counts, also when it goes back to a named style.
     const CommandLine line = ParseCommandLine({"-s", "x.css", "--style", "Inferno", "l"});
     EXPECT_EQ(line.style, StyleChoice::FromText("Inferno"));

@@ -303,6 +303,41 @@ TEST_F(CommandRunTest, MessagesNameTheFileAndStayOnOneLine) {
     EXPECT_TRUE(std::filesystem::exists(out_ + "engine.js"));
 }
 
+// A style is named in any case; a name that is no style (and no file) is refused with the
+// names, before anything is written.
+TEST_F(CommandRunTest, StyleNamesInAnyCaseAndUnknownNamesListTheStyles) {
+    RunResult result = Run({"-s", "pink ANGEL", "-o", out_, list_});
+    EXPECT_EQ(result.status, kExitBuilt) << result.errors;
+    EXPECT_EQ(GetFile(out_ + "style.css"), "pink\r\n");
+
+    result = Run({"-s", "NoSuchStyle", "-o", dir_ / "never/", list_});
+    EXPECT_EQ(result.status, kExitBadUsage);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: unknown style \"NoSuchStyle\": the styles are \"Dark Style\", "
+              "\"Deadhunt\", \"Inferno\", \"Military\", \"Pink Angel\", \"Serious Style\", "
+              "\"Zergs\" (in any case), or give the path of a .css file (see tolvane-build "
+              "--help)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "never"));
+
+    // A text shaped like a path stays a style sheet, missing or not: the build goes on.
+    result = Run({"-s", "deadhunt.css", "-o", out_, list_});
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_NE(result.errors.find("Can't load CSS file!"), std::string::npos) << result.errors;
+}
+
+// A site folder without a page to list is most likely the wrong folder: said, and nothing built.
+TEST_F(CommandRunTest, AScanThatFindsNoPagesSaysSoAndBuildsNothing) {
+    std::filesystem::create_directories(dir_ / "empty site/images");
+    PutFile(dir_ / "empty site/notes.txt", "not a page");
+    const RunResult result = Run({"--scan", dir_ / "empty site", "-o", out_});
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: No web page (.html, .htm, .shtml, .xhtml) to list was "
+              "found below \"" +
+                  dir_ / "empty site" + "\": nothing was built.\n");
+    EXPECT_FALSE(std::filesystem::exists(out_ + "engine.js"));
+}
+
 TEST_F(CommandRunTest, MissingSiteFolderIsAnError) {
     const RunResult result = Run({"--scan", dir_ / "no site", "-o", out_});
     EXPECT_EQ(result.status, kExitFailed);

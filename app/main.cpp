@@ -7,12 +7,16 @@
 #include "core/files/paths.h"
 #include "core/services/messages.h"
 #include "gui/services/qt_messages.h"
+#include "gui/services/web_browser.h"
+#include "gui/widgets/accessibility.h"
 #include "gui/widgets/glyphs.h"
 #include "gui/widgets/widget_text.h"
 
 int main(int argc, char** argv) {
+    tolvane::EnableWebPageAccessibility();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    tolvane::InstallAccessibleRoles();
     // The title is the program file's name; it captions the error box and the notices.
     const std::string title = tolvane::ApplicationTitle(tolvane::ProgramFilePath());
     QCoreApplication::setApplicationName(tolvane::ToWidgetText(title));

@@ -11,15 +11,18 @@
 #include <algorithm>
 
 #include "core/files/paths.h"
+#include "core/version.h"
 #include "gui/pages/database_page.h"
 #include "gui/pages/help_page.h"
 #include "gui/pages/preview_page.h"
+#include "gui/widgets/accessibility.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/glyphs.h"
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_controls.h"
 #include "gui/widgets/page_frame.h"
 #include "gui/widgets/tool_button.h"
+#include "gui/widgets/widget_text.h"
 #include "gui/widgets/window_font.h"
 
 namespace tolvane {
@@ -34,7 +37,9 @@ constexpr QPoint kPagePosition(kToolBarWidth, 0);
 MainWindow::MainWindow(WindowServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(ToWidgetText(kProductAndVersion));
+    // A screen reader takes the window's frame, named by its title, as the window it is in.
+    SetAccessibleRole(*this, QAccessible::Window);
     setFont(WindowFont());
     // The size is set once, before any size change is put to CanResize.
     setFixedSize(kClientSize);
@@ -70,6 +75,7 @@ void MainWindow::BuildToolBar() {
     tool_bar_->setAccessibleName(QStringLiteral("Pages"));
     tool_bar_->setGeometry(0, 0, kToolBarWidth, kClientSize.height());
     SetPanelBevel(*tool_bar_);
+    SetAccessibleRole(*tool_bar_, QAccessible::Pane);
     tool_buttons_ = new QButtonGroup(this);
     tool_buttons_->setExclusive(true);
     database_button_ = AddToolButton("databaseButton", "Database", "database", 0,
@@ -78,7 +84,10 @@ void MainWindow::BuildToolBar() {
                                     &MainWindow::ShowPreviewPage);
     help_button_ = AddToolButton("helpButton", "Help", "help", 150, Qt::CTRL | Qt::Key_3,
                                  &MainWindow::ShowHelpPage);
-    AddToolButton("exitButton", "Exit", "exit", 225, Qt::CTRL | Qt::Key_Q, &MainWindow::Exit);
+    // The other tool buttons are page tabs; Exit only does what it says.
+    SetAccessibleRole(
+        *AddToolButton("exitButton", "Exit", "exit", 225, Qt::CTRL | Qt::Key_Q, &MainWindow::Exit),
+        QAccessible::Button);
     // F5 builds the preview as well, as it reloads a page in a web browser.
     auto* build_key = new QShortcut(Qt::Key_F5, preview_button_);
     connect(build_key, &QShortcut::activated, preview_button_, &QAbstractButton::click);
@@ -104,7 +113,7 @@ ToolButton* MainWindow::AddToolButton(const char* name, const char* caption, con
 }
 
 void MainWindow::Start() {
-    // The current item starts at row 1, column 1 in the Database page's item editor.
+    // An error in either step skips the rest; the window opens all the same.
     RunGuarded(*services_.messages, [&] {
         preview_page_->GoHome();
         preview_page_->Builder().SetProgramFolder(TrimToFolder(ProgramFilePath()));

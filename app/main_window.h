@@ -34,7 +34,6 @@ class MainWindow : public QWidget {
   public:
     static constexpr QSize kClientSize{535, 300};
     static constexpr QPoint kPosition{193, 117};
-    static constexpr const char* kCaption = "Tolvane Builder v.1.3.00";
 
     explicit MainWindow(WindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;

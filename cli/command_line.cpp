@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <filesystem>
+
 namespace tolvane {
 namespace {
 
@@ -52,16 +54,18 @@ const OptionSpec* FindShort(char name) {
     return nullptr;
 }
 
-void ChooseStyle(CommandLine& line, const std::string& style) {
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        if (kStyleEntries[index] == style) {
-            line.style_index = static_cast<int>(index);
-            line.style_file.clear();
-            return;
-        }
+// The seven names as the help lists them: "Dark Style", "Deadhunt", ...
+std::string QuotedStyleNames() {
+    std::string names;
+    for (std::string_view name : kStyleNames) {
+        names += std::string(names.empty() ? "" : ", ") + '"' + std::string(name) + '"';
     }
-    line.style_index = 0;
-    line.style_file = style;
+    return names;
+}
+
+std::string UnknownStyleText(const std::string& text) {
+    return "unknown style \"" + text + "\": the styles are " + QuotedStyleNames() +
+           " (in any case), or give the path of a .css file";
 }
 
 void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
@@ -79,7 +83,11 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
             line.tags_file = value;
             break;
         case OptionKind::kStyle:
-            ChooseStyle(line, value);
+            line.style = StyleChoice::FromText(value);
+            if (line.style.IsFile() && !StyleChoice::LooksLikeAPath(value) &&
+                !std::filesystem::exists(value)) {
+                throw UsageError(UnknownStyleText(value));
+            }
             break;
         case OptionKind::kData:
             line.data_folder = value;
@@ -115,7 +123,8 @@ OptionWord ReadOptionWord(const std::string& argument) {
     } else {
         word.spelling = argument.substr(0, 2);
         if (argument.size() > 2) {
-            word.joined_value = argument.substr(2);
+            // "-o=dir" is read as "--output=dir" would be, not as a folder named "=dir".
+            word.joined_value = argument.substr(argument[2] == '=' ? 3 : 2);
         }
         word.definition = FindShort(argument[1]);
     }
@@ -123,6 +132,18 @@ OptionWord ReadOptionWord(const std::string& argument) {
         throw UsageError("unknown option '" + word.spelling + "'");
     }
     return word;
+}
+
+// "--help=x", "-hx", "--version=x": the options that take no value, given one.
+void RefuseJoinedValue(const std::string& argument) {
+    for (const std::string_view name : {"--help", "-h", "--version"}) {
+        if (argument.starts_with(name)) {
+            const char next = argument[name.size()];
+            if (next == '=' || (name == "-h" && next != '\0')) {
+                throw UsageError(std::string(name) + " takes no value");
+            }
+        }
+    }
 }
 
 bool IsOption(const std::string& argument) {
@@ -153,6 +174,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.show_version = true;
             return line;
         }
+        RefuseJoinedValue(argument);
         const OptionWord word = ReadOptionWord(argument);
         std::string value;
         if (word.joined_value) {
@@ -183,11 +205,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-    std::string styles;
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        styles +=
-            std::string(index == 1 ? "" : ", ") + '"' + std::string(kStyleEntries[index]) + '"';
-    }
+    const std::string styles = QuotedStyleNames();
     return std::string(R"(Usage: tolvane-build [OPTIONS] LIST
   or:  tolvane-build [OPTIONS] --scan SITE_DIR [LIST]
 Builds a search page (engine.js, index.html, style.css) from an item list, from the web
@@ -201,16 +219,18 @@ pages of a site folder, or from both.
       --tags FILE     additional tags, one line of HTML per line of FILE;
                       default: the search engine's credit line
   -s, --style STYLE   a style name or the path of any .css file; default ")") +
-           std::string(kStyleEntries[kDefaultStyleIndex]) + R"("
+           std::string(kDefaultStyleName) + R"("
                       styles: )" +
            styles + R"(
       --data DIR      folder holding system/ and Styles/; default: the program's folder,
                       else ../share/tolvane/ beside it (an installed program)
       --scan SITE_DIR one item for each web page (.html, .htm, .shtml, .xhtml) below
                       SITE_DIR, after the items of LIST when one is given; the caption
-                      is the page's title, else its first <h1>, else its file name;
-                      pages that cannot be read or are listed already are skipped and
-                      counted on standard error
+                      is the page's title, else its first <h1>, else its file name,
+                      cut after 300 characters; pages that cannot be read, are listed
+                      already, nest elements more than 512 deep or need more than 4 MiB
+                      parsed for their caption are skipped, named and counted on
+                      standard error; the output folder must not hold the site's pages
       --link-prefix TEXT
                       what the scanned pages' links begin with; default "../", which
                       reaches SITE_DIR from its "Tolvane Project" subfolder; "/" or
@@ -226,8 +246,11 @@ export writes, and every result links to its page:
 
   tolvane-build --scan SITE_DIR -o "SITE_DIR/Tolvane Project"
 
+A list in UTF-16 (with its byte-order mark) is read as text; a NUL byte ends a list, which is
+told on standard error. A LIST or --tags FILE that is no regular file is read up to 256 MiB.
+
 Exit status: 0 when all three files are written, 1 on an error (also when only the style
-sheet could not be loaded), 2 for bad usage.
+sheet could not be loaded, or a NUL byte ended the list), 2 for bad usage.
 )";
 }
 

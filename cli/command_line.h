@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build/search_build.h"
+#include "core/build/style_choice.h"
 #include "core/site/site_scan.h"
 
 namespace tolvane {
@@ -28,7 +28,8 @@ namespace tolvane {
 //                         program's folder
 //     -h, --help / --version
 //
-// A value follows its option as the next argument, or joined: "--title=Find", "-tFind". "--"
+// A value follows its option as the next argument, or joined: "--title=Find", "-tFind",
+// "-t=Find". "--"
 // ends the options, so that a LIST beginning with "-" can be named. The last of a repeated
 // option counts. -h/--help and --version end the parsing where they stand: what follows them
 // is not looked at and no LIST is needed. Without --scan, LIST must be given.
@@ -38,10 +39,8 @@ struct CommandLine {
     std::string title = "Site Search";
     std::string button_caption = "Search";
     std::optional<std::string> tags_file;  // none: the default credit line
-    // Style chooser index (1 to 7 for the named styles, 0 for a style sheet file) and, for 0,
-    // the file. A STYLE that is exactly one of the seven names picks it; anything else is a path.
-    int style_index = kDefaultStyleIndex;
-    std::string style_file;
+    // A STYLE that is exactly one of the seven names picks it; anything else is a path.
+    StyleChoice style;
     std::optional<std::string> data_folder;  // none: found from the program's folder
     std::optional<std::string> site_folder;  // none: no scan
     std::string link_prefix = std::string(kDefaultLinkPrefix);
@@ -57,9 +56,9 @@ class UsageError : public std::runtime_error {
 };
 
 // Parses the arguments that follow the program name. Pure: reads nothing but `arguments` and
-// throws nothing but UsageError (an unknown option, a missing or empty value, neither LIST nor
-// --scan, more than one LIST). Path values (LIST, DIR, FILE, a style path) must not be empty;
-// the link prefix may be.
+// throws nothing but UsageError (an unknown option, a missing or empty value, a value given to
+// --help or --version, neither LIST nor --scan, more than one LIST). Path values (LIST, DIR, FILE,
+// a style path) must not be empty; the link prefix may be.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text that --help prints.

@@ -1,6 +1,9 @@
 #include "cli/command_run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -15,14 +18,40 @@
 #include "core/services/messages.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
+#include "core/version.h"
 
 namespace tolvane {
 namespace {
 
 // Every line on standard error starts with the program's name, so that it reads right among the
-// lines of a make or CI log.
+// lines of a make or CI log. Control characters (a file name may hold a line break) are written
+// as escapes, so that each message stays one line behind its prefix.
 void WriteErrorLine(std::ostream& errors, std::string_view text) {
-    errors << "tolvane-build: " << text << '\n';
+    constexpr char kHexDigits[] = "0123456789abcdef";
+    std::string line = "tolvane-build: ";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            line += "\\x";
+            line += kHexDigits[byte >> 4];
+            line += kHexDigits[byte & 0x0F];
+        } else {
+            line += c;
+        }
+    }
+    errors << line << '\n';
+}
+
+// What the command line says for an error: the text naming the file and the system's reason.
+std::string ErrorLineText(const std::exception& error) {
+    const auto* own = dynamic_cast<const Error*>(&error);
+    return ErrorBoxText(own != nullptr ? own->Detailed() : std::string(error.what()));
 }
 
 // The build's settings come from the command line; the notice goes to standard error; there
@@ -35,14 +64,14 @@ class CommandLineHost : public BuildHost {
     std::string PageTitle() const override { return line_.title; }
     std::string ButtonCaption() const override { return line_.button_caption; }
     LineList TagLines() const override { return tags_; }
-    int StyleIndex() const override { return line_.style_index; }
-    std::string StyleEntryText() const override {
-        return std::string(kStyleEntries[static_cast<std::size_t>(line_.style_index)]);
-    }
-    std::string CustomStyleFile() const override { return line_.style_file; }
+    StyleChoice Style() const override { return line_.style; }
     void ShowNotice(std::string_view text) override {
         WriteErrorLine(errors_, text);
         notice_shown_ = true;
+    }
+    // The window's notice, followed by what failed and why.
+    void StyleSheetFailed(const Error& cause) override {
+        ShowNotice(std::string(SearchBuilder::kCssNotice) + " " + ErrorLineText(cause));
     }
     std::optional<std::string> ChooseExportFile() override { return std::nullopt; }
     void Navigate(const std::string&) override {}
@@ -63,46 +92,112 @@ std::string WithSeparator(std::string folder) {
     return folder;
 }
 
-LineList ReadStandardInput(std::istream& input) {
-    std::string text;
-    char block[1 << 16];
-    while (input.read(block, sizeof block) || input.gcount() > 0) {
-        text.append(block, static_cast<std::size_t>(input.gcount()));
-    }
-    if (input.bad()) {
-        throw Error("Cannot read the item list from standard input");
-    }
-    return LineList::Split(std::move(text));
+// `text` and, when the system said why a standard stream failed (errno, set by the stream's
+// own read or write), its reason.
+std::string WithStreamReason(std::string text, int error_number) {
+    return error_number == 0 ? text : text + ". " + SystemErrorText(error_number);
 }
 
-// The items the page is built from: the list's, then the site's pages. Pages that could not
-// be read or were listed already are told on `errors` in the window's words; they fail nothing.
-void ReadItems(const CommandLine& line, std::istream& input, std::ostream& errors,
+ListReading ReadStandardInput(std::istream& input) {
+    std::string text;
+    char block[1 << 16];
+    errno = 0;
+    while (input.read(block, sizeof block) || input.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(input.gcount()));
+        if (text.size() > kMaxUnsizedFileBytes) {
+            throw Error("Cannot read the item list from standard input. It gave more than " +
+                        std::to_string(kMaxUnsizedFileBytes >> 20) + " MiB without an end");
+        }
+    }
+    if (input.bad()) {
+        throw Error(WithStreamReason("Cannot read the item list from standard input", errno));
+    }
+    return ReadListBytes(ByteBlock::CopyOf(text), "standard input");
+}
+
+// Whether this run writes the file `list_file`: the saved list, or one of the three output
+// files. Such a list is read into memory rather than mapped, as a mapped file that is then
+// written in place (in a folder that refuses new files) would be pulled away under the build.
+bool WrittenByThisRun(const CommandLine& line, const std::string& list_file) {
+    const std::string target = WithSeparator(line.output_folder);
+    std::vector<std::string> written = {target + "engine.js", target + "index.html",
+                                        target + "style.css"};
+    if (line.saved_list_file) {
+        written.push_back(ListSaveTarget(*line.saved_list_file));
+    }
+    return std::any_of(written.begin(), written.end(),
+                       [&](const std::string& file) { return SameFile(file, list_file); });
+}
+
+ListReading ReadListArgument(const CommandLine& line, std::istream& input) {
+    if (line.list_file.empty()) {
+        return {};
+    }
+    if (line.list_file == "-") {
+        return ReadStandardInput(input);
+    }
+    return ReadListFile(line.list_file, !WrittenByThisRun(line, line.list_file));
+}
+
+// The scan's pages after the list's items. Pages that could not be read, were over the reader's
+// limits or were listed already are told on `errors`, each skipped page on a line of its own,
+// then the window's count line; they fail nothing. A site whose pages the output folder would
+// hold is refused.
+void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& items) {
+    SiteScanner scanner(line.link_prefix);
+    scanner.ScanFolder(*line.site_folder);
+    const std::string output = line.output_folder.empty() ? "." : line.output_folder;
+    if (scanner.HoldsScannedPages(output)) {
+        std::string site = *line.site_folder;
+        while (site.size() > 1 && site.back() == '/') {
+            site.pop_back();
+        }
+        std::string shown = AbsolutePath(output);
+        if (shown.size() > 1 && shown.back() == '/') {
+            shown.pop_back();
+        }
+        throw Error("Cannot write the search page into \"" + shown +
+                    "\": it holds the pages of the site it lists. Write it into \"" + site + "/" +
+                    std::string(SearchBuilder::kExportFolderName) + "\" instead");
+    }
+    for (const std::string& skipped : scanner.SkippedPages()) {
+        WriteErrorLine(errors, ErrorBoxText(skipped));
+    }
+    // A folder without a web page is most likely the wrong folder: an empty search page would
+    // only hide that.
+    if (scanner.Pages().empty()) {
+        throw Error("No web page (.html, .htm, .shtml, .xhtml) to list was found below \"" +
+                    *line.site_folder + "\": nothing was built");
+    }
+    const PagesAdded added = AddPagesToList(items, scanner.Pages());
+    if (added.already_listed > 0 || scanner.UnreadableCount() > 0) {
+        WriteErrorLine(errors, ScanReportText(added, scanner.UnreadableCount()));
+    }
+}
+
+// The items the page is built from: the list's, then the site's pages. Returns true when the
+// list's reading had to be told (a NUL byte ended it early).
+bool ReadItems(const CommandLine& line, std::istream& input, std::ostream& errors,
                ItemList& items) {
-    if (!line.list_file.empty()) {
-        items.SetItemLines(line.list_file == "-" ? ReadStandardInput(input)
-                                                 : MapLines(line.list_file));
-    } else {
-        items.SetItemLines({});
+    ListReading reading = ReadListArgument(line, input);
+    items.SetItemLines(std::move(reading.lines));
+    if (!reading.notice.empty()) {
+        WriteErrorLine(errors, reading.notice);
     }
     if (line.site_folder) {
-        SiteScanner scanner(line.link_prefix);
-        scanner.ScanFolder(*line.site_folder);
-        const PagesAdded added = AddPagesToList(items, scanner.Pages());
-        if (added.already_listed > 0 || scanner.UnreadableCount() > 0) {
-            WriteErrorLine(errors, ScanReportText(added, scanner.UnreadableCount()));
-        }
+        AddScannedPages(line, errors, items);
     }
     if (line.saved_list_file) {
         SaveList(items, *line.saved_list_file);
     }
+    return !reading.notice.empty();
 }
 
 int Build(const CommandLine& line, const std::string& program_folder, std::istream& input,
           std::ostream& errors) {
     // The list is only read here, never edited: a list file is mapped rather than copied in.
     ItemList items;
-    ReadItems(line, input, errors, items);
+    const bool list_told = ReadItems(line, input, errors, items);
     LineList tags = line.tags_file ? ReadLines(*line.tags_file) : LineList{kDefaultTagLine};
 
     const std::string target = WithSeparator(line.output_folder);
@@ -113,7 +208,7 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
         builder.SetDataFolder(WithSeparator(*line.data_folder));
     }
     builder.BuildSearchFiles(target);
-    return host.NoticeShown() ? kExitFailed : kExitBuilt;
+    return host.NoticeShown() || list_told ? kExitFailed : kExitBuilt;
 }
 
 }  // namespace
@@ -128,22 +223,27 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         return kExitBadUsage;
     }
     if (line.show_help || line.show_version) {
+        errno = 0;
         if (line.show_help) {
             output << HelpText();
         } else {
-            output << "tolvane-build " << TOLVANE_VERSION << '\n';
+            output << "tolvane-build " << kVersion << '\n';
         }
         // Text that never arrived (standard output on a full disk, say) is no success.
         if (!output.flush()) {
-            WriteErrorLine(errors, ErrorBoxText("Stream write error"));
+            WriteErrorLine(
+                errors, ErrorBoxText(WithStreamReason("Cannot write to standard output", errno)));
             return kExitFailed;
         }
         return kExitBuilt;
     }
     try {
         return Build(line, program_folder, input, errors);
+    } catch (const std::bad_alloc&) {
+        WriteErrorLine(errors, "Out of memory: the input is too large for this machine.");
+        return kExitFailed;
     } catch (const std::exception& error) {
-        WriteErrorLine(errors, ErrorBoxText(error.what()));
+        WriteErrorLine(errors, ErrorLineText(error));
         return kExitFailed;
     }
 }

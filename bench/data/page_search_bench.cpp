@@ -24,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/build/script_assembly.h"
 #include "core/files/text_file.h"
 #include "tests/data/driver/page_driver.h"
 
@@ -330,8 +331,9 @@ int main(int argc, char** argv) {
     // The same data statements with an engine that does nothing: the floor of page ready.
     PageSite bare_site;
     // The build puts the additional tags' statement before the loop's marker; never run here.
-    tolvane::WriteText(bare_site.Folder() + "system/engine.txt",
-                       "function unused() {\nfor(var i=1; i<=Keyword[0]; i++) {}\n}\n");
+    tolvane::WriteText(
+        bare_site.Folder() + "system/engine.txt",
+        "function unused() {\n" + std::string(tolvane::kEngineMarker) + " i++) {}\n}\n");
     const QUrl bare_page = bare_site.Build(items);
 
     std::printf("Search page with %d items (engine.js %.1f MB), QtWebEngine offscreen, in ms\n",

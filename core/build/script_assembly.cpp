@@ -125,15 +125,15 @@ std::string WithStatement(const std::string& engine, std::string_view statement)
 }  // namespace
 
 ScriptAssembly::ScriptAssembly(const ScriptInputs& inputs) : items_(*inputs.items) {
-    WithinMemoCapacity([&] {
-        heading_.LoadFromFile(inputs.program_folder + std::string(kHeadingTemplate));
-        engine_.LoadFromFile(inputs.program_folder + std::string(kEngineTemplate));
+    ReportingOutOfMemory([&] {
+        heading_.LoadTemplateFile(inputs.data_folder + std::string(kHeadingTemplate));
+        engine_.LoadTemplateFile(inputs.data_folder + std::string(kEngineTemplate));
         engine_.SetText(WithStatement(engine_.Text(), TagsStatement(inputs.tag_lines)));
     });
 }
 
 void ScriptAssembly::WriteTo(ByteSink& script) const {
-    WithinMemoCapacity([&] {
+    ReportingOutOfMemory([&] {
         LineWriter writer(script);
         writer.AppendText(heading_.Text());
         std::string count_line(kCountLineStart);

@@ -9,12 +9,14 @@
 
 namespace tolvane {
 
-// The marker at the head of the engine template's loop over the items.
+// The marker at the head of the engine template's loop over the items. It and the names the
+// templates share with the script (Keyword, Address, MsgBox, dolt) stay as they are: users'
+// own templates use them (docs/kept-on-purpose.md).
 inline constexpr std::string_view kEngineMarker = "for(var i=1; i<=Keyword[0];";
 
 // Everything a script assembly reads.
 struct ScriptInputs {
-    std::string program_folder;  // ends with a separator; templates are under system/
+    std::string data_folder;  // ends with a separator; the templates are under system/
     const ItemList* items = nullptr;
     LineList tag_lines;  // the additional tags, one displayed row a line
 };
@@ -32,7 +34,8 @@ class ScriptAssembly {
   public:
     // Reads the heading template, then the engine template, and inserts the tags statement into
     // the engine. `inputs.items` must outlive the assembly.
-    // Errors: a template's "Cannot open file" error, "Text exceeds memo capacity".
+    // Errors: a template's "Cannot open file" error, "Cannot use file ..." for a template holding
+    // a NUL byte, "Text exceeds memo capacity".
     explicit ScriptAssembly(const ScriptInputs& inputs);
 
     // Appends the whole text of engine.js to `script`, by the text buffers' line rules.

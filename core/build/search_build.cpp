@@ -12,6 +12,10 @@
 
 namespace tolvane {
 
+void BuildHost::StyleSheetFailed(const Error& /*cause*/) {
+    ShowNotice(SearchBuilder::kCssNotice);
+}
+
 SearchBuilder::SearchBuilder(std::string program_folder, const ItemList& items, BuildHost& host)
     : items_(items), host_(host) {
     SetProgramFolder(std::move(program_folder));
@@ -33,30 +37,34 @@ std::string SearchBuilder::PreviewFolder() const {
 void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     // The script goes to its file as it is made: at a million items it is larger than the list.
     const ScriptAssembly script(ScriptInputs{data_folder_, &items_, host_.TagLines()});
-    WriteStreamed(target_folder + "engine.js", [&script](ByteSink& sink) { script.WriteTo(sink); });
+    {
+        const FolderLock lock(target_folder);
+        WriteStreamed(target_folder + "engine.js",
+                      [&script](ByteSink& sink) { script.WriteTo(sink); });
+        WriteText(target_folder + "index.html",
+                  IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
+        WriteStyleSheet(target_folder);
+    }
+    host_.Navigate("file://" + target_folder + "index.html");
+}
 
-    WriteText(target_folder + "index.html",
-              IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
-
+void SearchBuilder::WriteStyleSheet(const std::string& target_folder) {
     // The style sheet is the one step whose failure does not stop the build: the page works
     // without it, so the user is told and still gets the preview.
     try {
-        const int style = host_.StyleIndex();
         TextBuffer style_sheet;
-        style_sheet.LoadFromFile(style != 0
-                                     ? data_folder_ + "Styles/" + host_.StyleEntryText() + ".css"
-                                     : host_.CustomStyleFile());
+        style_sheet.LoadFromFile(host_.Style().SheetPath(data_folder_));
         style_sheet.SaveToFile(target_folder + "style.css");
-    } catch (const Error&) {
-        host_.ShowNotice(kCssNotice);
+    } catch (const Error& error) {
+        host_.StyleSheetFailed(error);
     }
-
-    host_.Navigate("file://" + target_folder + "index.html");
 }
 
 void SearchBuilder::PreviewBuild() {
     const std::string folder = PreviewFolder();
-    MakeFolderPath(folder);
+    // Only a preview folder in the user's cache can be missing (temp/ beside the program is
+    // used only when it exists), and what is made there is the user's alone.
+    MakeFolderPath(folder, FolderAccess::kOwnerOnly);
     BuildSearchFiles(folder);
 }
 

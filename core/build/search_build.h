@@ -1,21 +1,15 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/build/style_choice.h"
+#include "core/files/error.h"
 #include "core/files/line_list.h"
 #include "core/items/item_list.h"
 
 namespace tolvane {
-
-// The entries of the style chooser: entry 0 asks for a style sheet file of the user's choice;
-// every other entry names a file "Styles/" + entry + ".css" under the program folder.
-inline constexpr std::array<std::string_view, 8> kStyleEntries = {
-    "[Select CSS]", "Dark Style", "Deadhunt",      "Inferno",
-    "Military",     "Pink Angel", "Serious Style", "Zergs"};
-inline constexpr int kDefaultStyleIndex = 2;  // "Deadhunt"
 
 // The additional tags a new page starts with: one line crediting the search engine.
 inline constexpr std::string_view kDefaultTagLine = "<b>Search engine by Brakmoor Tolvane</b><br>";
@@ -26,13 +20,14 @@ inline constexpr std::string_view kDefaultTagLine = "<b>Search engine by Brakmoo
 class BuildHost {
   public:
     virtual ~BuildHost() = default;
-    virtual std::string PageTitle() const = 0;        // the title field
-    virtual std::string ButtonCaption() const = 0;    // the button caption field
-    virtual LineList TagLines() const = 0;            // the tags editor, one displayed row a line
-    virtual int StyleIndex() const = 0;               // the style chooser's selected index
-    virtual std::string StyleEntryText() const = 0;   // ... and its entry text
-    virtual std::string CustomStyleFile() const = 0;  // the style sheet file last chosen
+    virtual std::string PageTitle() const = 0;      // the title field
+    virtual std::string ButtonCaption() const = 0;  // the button caption field
+    virtual LineList TagLines() const = 0;          // the tags editor, one displayed row a line
+    virtual StyleChoice Style() const = 0;          // the style sheet to copy
     virtual void ShowNotice(std::string_view text) = 0;
+    // The style step failed for `cause`: by default the notice "Can't load CSS file!" alone, as
+    // the window shows it.
+    virtual void StyleSheetFailed(const Error& cause);
     // The export dialog: the chosen file name, or nothing when cancelled.
     virtual std::optional<std::string> ChooseExportFile() = 0;
     // The browser view's Navigate; may raise the view's error.
@@ -56,12 +51,13 @@ class SearchBuilder {
     // The folder holding system/ and Styles/, ending with a separator; set it to override the
     // one found from the program's folder.
     void SetDataFolder(std::string data_folder);
-    const std::string& DataFolder() const { return data_folder_; }
     // PreviewFolderFor(ProgramFolder()), worked out anew for each preview build.
     std::string PreviewFolder() const;
 
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
-    // separator), then navigates the browser view to "file://" + target + "index.html".
+    // separator), then navigates the browser view to "file://" + target + "index.html". The
+    // three files are written under a lock on the folder (FolderLock), so that builds into one
+    // folder at the same time leave one build's whole set, never a mix.
     void BuildSearchFiles(const std::string& target_folder);
     // The preview build: creates PreviewFolder() when missing, then builds into it.
     void PreviewBuild();
@@ -70,13 +66,17 @@ class SearchBuilder {
     void ExportBuild();
 
   private:
+    void WriteStyleSheet(const std::string& target_folder);
+
     std::string program_folder_;
     std::string data_folder_;
     const ItemList& items_;
     BuildHost& host_;
 };
 
-// The one-line index.html for a page title and a search button caption, unescaped.
+// The one-line index.html for a page title and a search button caption, unescaped: 351 bytes
+// for the defaults. Its markup and the unescaped texts stay as they are on purpose
+// (docs/kept-on-purpose.md).
 std::string IndexPageText(std::string_view title, std::string_view button_caption);
 
 }  // namespace tolvane

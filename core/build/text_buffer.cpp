@@ -78,7 +78,11 @@ void LineWriter::AppendLinesOf(std::string_view text) {
 
 void TextBuffer::LoadFromFile(const std::string& path) {
     // The file is read and converted aside, so a failure leaves the former text as it was.
-    WithinMemoCapacity([&] { text_ = WithCrLfBreaks(ReadText(path)); });
+    ReportingOutOfMemory([&] { text_ = WithCrLfBreaks(ReadText(path)); });
+}
+
+void TextBuffer::LoadTemplateFile(const std::string& path) {
+    ReportingOutOfMemory([&] { text_ = WithCrLfBreaks(ReadTextWithoutNul(path)); });
 }
 
 void TextBuffer::SaveToFile(const std::string& path) const {
@@ -97,7 +101,7 @@ void TextBuffer::AppendLine(std::string_view line) {
         AppendLine(copy);
         return;
     }
-    WithinMemoCapacity([&] {
+    ReportingOutOfMemory([&] {
         // Room first, so the two appends of the rule cannot fail halfway.
         text_.reserve(text_.size() + line.size() + kLineBreak.size());
         StringSink sink(text_);
@@ -126,7 +130,7 @@ void TextBuffer::Clear() {
 }
 
 void TextBuffer::Reserve(std::size_t bytes) {
-    WithinMemoCapacity([&] { text_.reserve(text_.size() + bytes); });
+    ReportingOutOfMemory([&] { text_.reserve(text_.size() + bytes); });
 }
 
 }  // namespace tolvane

@@ -65,13 +65,17 @@ class TextBuffer {
     // Reads the file's bytes; CR LF, lone CR and lone LF each become CR LF; the text ends at the
     // first NUL byte. Replaces the whole text.
     void LoadFromFile(const std::string& path);
+    // The same for a script template, which must hold no NUL byte: a template cut at one would
+    // leave a broken script. Errors: also ReadTextWithoutNul's "Cannot use file ...".
+    void LoadTemplateFile(const std::string& path);
     // Writes exactly the text's bytes (no final line break added).
     void SaveToFile(const std::string& path) const;
 
     // The number of lines: the text cut at each CR LF, without the empty piece after a final
     // CR LF (an empty text has none).
     std::size_t LineCount() const;
-    // Appends L + CR LF when the text is empty or ends with CR LF, else CR LF + L.
+    // Appends L + CR LF when the text is empty or ends with CR LF, else CR LF + L. Users'
+    // templates are written against this rule (docs/kept-on-purpose.md).
     void AppendLine(std::string_view line);
     // Appends every line of `other`, in order and whole, by AppendLine's rule.
     void AppendLinesOf(const TextBuffer& other);
@@ -86,17 +90,20 @@ class TextBuffer {
     std::string text_;
 };
 
-inline constexpr std::string_view kMemoCapacityError = "Text exceeds memo capacity";
+// The message for a text that does not fit in memory. Its words are the program's old ones for
+// that (docs/kept-on-purpose.md).
+inline constexpr std::string_view kOutOfMemoryError = "Text exceeds memo capacity";
 
-// Runs `step`; running out of memory on the way raises "Text exceeds memo capacity".
+// Runs `step`; running out of memory on the way (no room for a text, or a text longer than a
+// string can hold) raises kOutOfMemoryError.
 template <typename Step>
-void WithinMemoCapacity(Step&& step) {
+void ReportingOutOfMemory(Step&& step) {
     try {
         step();
     } catch (const std::bad_alloc&) {
-        throw Error(std::string(kMemoCapacityError));
+        throw Error(std::string(kOutOfMemoryError));
     } catch (const std::length_error&) {
-        throw Error(std::string(kMemoCapacityError));
+        throw Error(std::string(kOutOfMemoryError));
     }
 }
 

@@ -15,6 +15,8 @@ class ByteBlock {
     ByteBlock() = default;
     // Takes over the first `size` bytes of `bytes`, which the caller has filled.
     ByteBlock(std::unique_ptr<char[]> bytes, std::size_t size);
+    // A block holding a copy of `bytes`.
+    static ByteBlock CopyOf(std::string_view bytes);
     // The first `size` bytes of the file open as `fd`, mapped read-only; an empty block when the
     // system cannot map it (the caller then reads the file instead).
     static ByteBlock MapReadOnly(int fd, std::size_t size);
@@ -25,6 +27,8 @@ class ByteBlock {
     std::string_view View() const { return {bytes_.get(), size_}; }
     // Keeps only the first `size` bytes in view; the memory itself goes with the block.
     void Shorten(std::size_t size);
+    // Takes the first `count` bytes out of view (a byte-order mark, say).
+    void DropFront(std::size_t count);
 
   private:
     std::shared_ptr<const char> bytes_;

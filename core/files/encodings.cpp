@@ -79,14 +79,19 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     return i;
 }
 
-void AppendUtf8(std::string& out, char16_t character) {
+void AppendUtf8(std::string& out, char32_t character) {
     if (character < 0x80) {
         out.push_back(static_cast<char>(character));
     } else if (character < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (character >> 6)));
         out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
-    } else {
+    } else if (character < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (character >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
     }
@@ -129,6 +134,33 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     text.reserve(bytes.size() + bytes.size() / 2);
     for (const char byte : bytes) {
         AppendUtf8(text, Windows1252Character(static_cast<unsigned char>(byte)));
+    }
+    return text;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto unit_at = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(little_endian ? first | (second << 8) : (first << 8) | second);
+    };
+    const auto is_high = [](char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto is_low = [](char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char32_t unit = unit_at(at);
+        if (is_high(unit) && at + 3 < bytes.size() && is_low(unit_at(at + 2))) {
+            AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(at + 2) - 0xDC00));
+            at += 2;
+        } else {
+            AppendUtf8(text, is_high(unit) || is_low(unit) ? kReplacement : unit);
+        }
+    }
+    if (at < bytes.size()) {
+        AppendUtf8(text, kReplacement);
     }
     return text;
 }

@@ -23,6 +23,10 @@ char16_t Windows1252Character(unsigned char byte);
 // `bytes` read as Windows-1252, written as UTF-8.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// `bytes` read as UTF-16 (little- or big-endian, without its byte-order mark), written as
+// UTF-8. A surrogate without its other half and an odd last byte become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian);
+
 // `bytes` as UTF-8 text: `bytes` themselves when they are valid UTF-8, else their Windows-1252
 // characters converted into `scratch`.
 std::string_view AsUtf8(std::string_view bytes, std::string& scratch);

@@ -59,7 +59,7 @@ class BackgroundWriter {
     void WaitUntilIdle(std::unique_lock<std::mutex>& lock) {
         changed_.wait(lock, [this] { return !busy_; });
         if (failed_) {
-            ThrowWriteError();
+            ThrowWriteError(error_number_);
         }
     }
 
@@ -73,11 +73,15 @@ class BackgroundWriter {
             const std::string_view piece = piece_;
             lock.unlock();
             const bool written = WriteAll(fd_, piece);
+            const int error_number = errno;
             if (written) {
                 StartWriteback(piece.size());
             }
             lock.lock();
-            failed_ = failed_ || !written;
+            if (!written && !failed_) {
+                failed_ = true;
+                error_number_ = error_number;
+            }
             busy_ = false;
             changed_.notify_all();
         }
@@ -101,6 +105,7 @@ class BackgroundWriter {
     bool busy_ = false;
     bool stopping_ = false;
     bool failed_ = false;
+    int error_number_ = 0;  // why the first failed piece failed
     // Only the thread uses these.
     std::size_t written_ = 0;
     std::size_t writeback_from_ = 0;
@@ -121,7 +126,7 @@ void FileSink::Finish() {
         writer_->Write(rest);
         writer_->Finish();
     } else if (!WriteAll(fd_, rest)) {
-        ThrowWriteError();
+        ThrowWriteError(errno);
     }
     SetBuffer(Current(), Current() + kWriteChunkBytes);
 }
@@ -149,8 +154,8 @@ void FileSink::HandOver() {
     SetBuffer(Current(), Current() + kWriteChunkBytes);
 }
 
-void ThrowWriteError() {
-    throw Error("Stream write error");
+void ThrowWriteError(int error_number) {
+    throw WriteError(error_number);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -161,7 +166,11 @@ bool WriteAll(int fd, std::string_view bytes) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        if (written < 0) {
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;  // a write that takes nothing and says nothing: the disk is full
             return false;
         }
         data += written;

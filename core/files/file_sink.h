@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/files/byte_sink.h"
+#include "core/files/error.h"
 
 namespace tolvane {
 
@@ -45,11 +46,22 @@ class FileSink final : public ByteSink {
     std::unique_ptr<BackgroundWriter> writer_;
 };
 
-// Raises "Stream write error", the error of a write that stops short.
-[[noreturn]] void ThrowWriteError();
+// A write that stopped short: "Stream write error", with the system's error number for it.
+class WriteError : public Error {
+  public:
+    explicit WriteError(int error_number)
+        : Error("Stream write error"), error_number_(error_number) {}
+    int ErrorNumber() const { return error_number_; }
+
+  private:
+    int error_number_;
+};
+
+// Raises the WriteError for the system's `error_number`.
+[[noreturn]] void ThrowWriteError(int error_number);
 
 // Writes all of `bytes` to `fd`, going on after short writes and interruptions; false when the
-// writing stopped short.
+// writing stopped short, with errno telling why.
 bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace tolvane

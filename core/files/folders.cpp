@@ -1,12 +1,16 @@
 #include "core/files/folders.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
 
 #include "core/files/error.h"
 #include "core/files/paths.h"
+#include "core/files/text_file.h"
 
 namespace tolvane {
 namespace {
@@ -31,25 +35,31 @@ constexpr FolderErrorEntry kFolderErrors[] = {
     {ENOSPC, "Disk full"},            // 101
 };
 
+[[noreturn]] void ThrowFolderError(const std::string& folder, int error_number) {
+    throw Error(FolderErrorText(error_number), "Cannot create folder \"" + AbsolutePath(folder) +
+                                                   "\". " + SystemErrorText(error_number));
+}
+
 }  // namespace
 
-void MakeFolder(const std::string& folder) {
+void MakeFolder(const std::string& folder, FolderAccess access) {
     if (FolderExists(folder)) {
         return;
     }
-    if (::mkdir(folder.c_str(), 0777) != 0) {
+    const mode_t mode = access == FolderAccess::kOwnerOnly ? 0700 : 0777;
+    if (::mkdir(folder.c_str(), mode) != 0) {
         const int error_number = errno;
         // Another program may have made the folder meanwhile; only a folder will do.
         if (error_number != EEXIST || !FolderExists(folder)) {
-            throw Error(FolderErrorText(error_number));
+            ThrowFolderError(folder, error_number);
         }
     }
 }
 
-void MakeFolderPath(const std::string& folder) {
+void MakeFolderPath(const std::string& folder, FolderAccess access) {
     for (std::size_t end = folder.find('/', 1); end != std::string::npos;
          end = folder.find('/', end + 1)) {
-        MakeFolder(folder.substr(0, end));
+        MakeFolder(folder.substr(0, end), access);
     }
 }
 
@@ -60,6 +70,26 @@ std::string FolderErrorText(int error_number) {
         }
     }
     return "I/O error " + std::to_string(error_number);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        return;
+    }
+    int result = 0;
+    while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // releases the lock
+    }
 }
 
 }  // namespace tolvane

@@ -51,8 +51,6 @@ class LineList {
 
     // Every line followed by `line_end`, in one block.
     std::string Joined(std::string_view line_end) const;
-    // The sum of the lines' lengths.
-    std::size_t TextBytes() const { return live_bytes_; }
 
     std::vector<std::string> ToVector() const;
     bool operator==(const LineList& other) const;

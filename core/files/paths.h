@@ -22,6 +22,9 @@ bool FileExists(const std::string& path);
 // True when `path` names an existing folder (links followed).
 bool FolderExists(const std::string& path);
 
+// True when `a` and `b` both exist and are the same file (links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
 // The full path of the running program's file.
 std::string ProgramFilePath();
 

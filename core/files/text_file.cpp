@@ -1,10 +1,13 @@
 #include "core/files/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -139,21 +142,34 @@ std::size_t ReadUpTo(const std::string& path, int fd, char* into, std::size_t co
     return got_total;
 }
 
+[[noreturn]] void ThrowEndlessError(const std::string& path) {
+    throw Error("Cannot read file \"" + AbsolutePath(path) +
+                "\". It is no regular file and gave more than " +
+                std::to_string(kMaxUnsizedFileBytes >> 20) + " MiB without an end");
+}
+
 // Reads the open file to its end into memory that is never zero-filled: the read itself is the
 // first write to every byte.
 ByteBlock ReadToEnd(const std::string& path, int fd, const struct stat& info) {
     // One read of the known size, with one byte to spare so that the read which meets the end
-    // needs no larger buffer; files whose size the system does not know (pipes, /proc) are read
-    // on until their end.
-    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+    // needs no larger buffer; files whose size the system does not know (pipes, devices, /proc)
+    // are read on until their end, but no further than kMaxUnsizedFileBytes: /dev/zero has none.
+    const bool sized = info.st_size > 0;
+    std::size_t capacity = sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
     std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t filled = 0;
     for (;;) {
         if (filled == capacity) {
-            std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            if (!sized && filled > kMaxUnsizedFileBytes) {
+                ThrowEndlessError(path);
+            }
+            const std::size_t larger_capacity =
+                sized ? capacity * 2 : std::min(capacity * 2, kMaxUnsizedFileBytes + 1);
+            std::unique_ptr<char[]> larger =
+                std::make_unique_for_overwrite<char[]>(larger_capacity);
             std::memcpy(larger.get(), bytes.get(), filled);
             bytes = std::move(larger);
-            capacity *= 2;
+            capacity = larger_capacity;
         }
         const std::size_t wanted = capacity - filled;
         const std::size_t got = ReadUpTo(path, fd, bytes.get() + filled, wanted);
@@ -161,6 +177,9 @@ ByteBlock ReadToEnd(const std::string& path, int fd, const struct stat& info) {
         if (got < wanted) {
             break;
         }
+    }
+    if (!sized && filled > kMaxUnsizedFileBytes) {
+        ThrowEndlessError(path);
     }
     return ByteBlock(std::move(bytes), filled);
 }
@@ -187,7 +206,7 @@ void WriteInPlace(const std::string& shown_path, const std::string& target, bool
     }
     Produce(file.get(), produce);
     if ((regular && ::fsync(file.get()) != 0) || !file.Close()) {
-        ThrowWriteError();
+        ThrowWriteError(errno);
     }
 }
 
@@ -210,16 +229,50 @@ std::string HiddenTemporaryName() {
     return name;
 }
 
+std::atomic<bool> unnamed_files_allowed{true};
+
+// The hidden name beside the target that a write of `target_name` fills where it cannot use a
+// file without a name. One name for each target: a killed write leaves at most this one file,
+// and the next write of the same target takes it over or removes it.
+std::string KeptTemporaryName(std::string_view target_name) {
+    return ".tolvane-" + std::string(target_name);
+}
+
+// True while `name` still names the open file `fd` (no other write removed or replaced it).
+bool StillNamed(int fd, const std::string& name) {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+           open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// Removes the kept temporary file of `target_name` that a killed write left in `folder`. A live
+// write holds a lock on its file, and that file is left alone.
+void RemoveLeftTemporary(const std::string& folder, std::string_view target_name) {
+    const std::string name = folder + KeptTemporaryName(target_name);
+    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(file.get(), name)) {
+        ::unlink(name.c_str());
+    }
+}
+
 // The file a replacing write fills before it takes the target's place. Where the file system
 // allows, it has no name until it is complete (O_TMPFILE): the system frees a file without a
 // name with its last descriptor, so even a killed program leaves nothing behind. Elsewhere it is
-// a hidden file beside the target, removed again on every failure the program lives to see.
+// a hidden file beside the target (KeptTemporaryName, locked while it is written; a name of its
+// own only while another live write holds that one), removed again on every failure the program
+// lives to see.
 class TemporaryFile {
   public:
     // When the folder refuses a new file, the file is not open and OpenError() tells why.
-    explicit TemporaryFile(const std::string& folder) : folder_(folder.empty() ? "./" : folder) {
-        if (!OpenUnnamed()) {
-            OpenNamed();
+    TemporaryFile(const std::string& folder, std::string_view target_name)
+        : folder_(folder.empty() ? "./" : folder) {
+        RemoveLeftTemporary(folder_, target_name);
+        if (!unnamed_files_allowed || !OpenUnnamed()) {
+            if (!OpenKeptName(target_name)) {
+                OpenNamed();
+            }
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -275,6 +328,31 @@ class TemporaryFile {
             return false;
         }
         return true;
+    }
+
+    // Takes the target's kept name, locked; false when a live write holds it or it cannot be
+    // made or used (the caller then makes a name of its own, which reports the folder's refusal).
+    bool OpenKeptName(std::string_view target_name) {
+        const std::string name = folder_ + KeptTemporaryName(target_name);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            FileDescriptor file(
+                ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+            struct stat info {};
+            if (!file.valid() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+                ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                return false;
+            }
+            if (!StillNamed(file.get(), name)) {
+                continue;  // removed as left behind just before the lock: make it anew
+            }
+            if (::ftruncate(file.get(), 0) != 0) {
+                return false;
+            }
+            file_ = std::move(file);
+            name_ = name;
+            return true;
+        }
+        return false;
     }
 
     void OpenNamed() {
@@ -369,7 +447,6 @@ std::string SystemErrorText(int error_number) {
 FileReader::FileReader(const std::string& path) : path_(path) {
     struct stat info {};
     fd_ = OpenForReading(path, info).Release();
-    known_size_ = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
 }
 
 FileReader::~FileReader() {
@@ -406,20 +483,10 @@ LineList ReadLines(const std::string& path) {
     return LineList::Split(ReadFileBytes(path));
 }
 
-LineList MapLines(const std::string& path) {
-    struct stat info {};
-    const FileDescriptor file = OpenForReading(path, info);
-    if (S_ISREG(info.st_mode)) {
-        ByteBlock mapped =
-            ByteBlock::MapReadOnly(file.get(), static_cast<std::size_t>(info.st_size));
-        if (!mapped.empty()) {
-            return LineList::Split(std::move(mapped));
-        }
-    }
-    return LineList::Split(ReadToEnd(path, file.get(), info));
-}
+namespace {
 
-void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>& produce) {
+// WriteStreamed; a write that stops short raises the bare WriteError.
+void WriteStreamedBare(const std::string& path, const std::function<void(ByteSink&)>& produce) {
     const std::string target = ResolveLinks(path);
     struct stat link {};
     if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -443,7 +510,7 @@ void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>
     }
 
     const std::string folder = TrimToFolder(target);
-    TemporaryFile temp(folder);
+    TemporaryFile temp(folder, target.substr(folder.size()));
     if (temp.OpenError() != 0) {
         if (target_exists && IsMissingRight(temp.OpenError())) {
             // A file we may write in a folder we may not (a shared web folder): it can only be
@@ -457,10 +524,50 @@ void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>
     TakeOverModeAndOwner(temp.get(), target_exists, former);
     Produce(temp.get(), produce);
     if (::fsync(temp.get()) != 0) {
-        ThrowWriteError();
+        ThrowWriteError(errno);
     }
     temp.Replace(path, target);
     SyncFolder(folder);
+}
+
+}  // namespace
+
+void SetUnnamedFilesAllowed(bool allowed) {
+    unnamed_files_allowed = allowed;
+}
+
+ByteBlock MapFileBytes(const std::string& path) {
+    struct stat info {};
+    const FileDescriptor file = OpenForReading(path, info);
+    if (S_ISREG(info.st_mode)) {
+        ByteBlock mapped =
+            ByteBlock::MapReadOnly(file.get(), static_cast<std::size_t>(info.st_size));
+        if (!mapped.empty()) {
+            return mapped;
+        }
+    }
+    return ReadToEnd(path, file.get(), info);
+}
+
+std::string ReadTextWithoutNul(const std::string& path) {
+    const ByteBlock bytes = ReadFileBytes(path);
+    const std::string_view text = bytes.View();
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        throw Error("Cannot use file \"" + AbsolutePath(path) +
+                    "\". It holds a NUL byte at offset " + std::to_string(nul) +
+                    ", so it is no text file");
+    }
+    return std::string(text);
+}
+
+void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>& produce) {
+    try {
+        WriteStreamedBare(path, produce);
+    } catch (const WriteError& error) {
+        throw Error(error.what(), "Cannot write file \"" + AbsolutePath(path) + "\". " +
+                                      SystemErrorText(error.ErrorNumber()));
+    }
 }
 
 void WriteText(const std::string& path, std::string_view text) {

@@ -18,6 +18,7 @@ namespace tolvane {
 //   a file that cannot be opened for reading:  Cannot open file "<path>". <reason>
 //   a file that cannot be created or replaced: Cannot create file "<path>". <reason>
 //   a write that stops short (disk full):     Stream write error
+//     (detailed: Cannot write file "<path>". <reason>)
 // <reason> is the operating system's description of the failure, without trailing blanks,
 // control characters and periods.
 //
@@ -39,18 +40,20 @@ class FileReader {
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // The file's size as the system knew it at the open; 0 when it does not know (a pipe).
-    std::size_t KnownSize() const { return known_size_; }
     // Appends up to `count` further bytes to `bytes`; false once the end of the file is met.
     bool ReadMore(std::string& bytes, std::size_t count);
 
   private:
     std::string path_;
     int fd_ = -1;
-    std::size_t known_size_ = 0;
 };
 
-// All bytes of the file at `path`, read into one block.
+// How much of a file whose size the system does not know (a pipe, a device) is read before it
+// is refused: /dev/zero never ends. Far beyond any list or tags file.
+inline constexpr std::size_t kMaxUnsizedFileBytes = std::size_t{256} << 20;
+
+// All bytes of the file at `path`, read into one block. Errors: "Cannot open file ...", and
+// "Cannot read file "<path>". It is no regular file and gave more than 256 MiB without an end".
 ByteBlock ReadFileBytes(const std::string& path);
 
 // The file's text: its bytes up to the first NUL byte.
@@ -59,10 +62,16 @@ std::string ReadText(const std::string& path);
 // The file read as a list of lines (LineList::Split's rules).
 LineList ReadLines(const std::string& path);
 
-// The same lines, for a list that is only read: a regular file is mapped read-only rather than
-// read (other files are read). The list then shows the file as it is while the list lives, so
-// the file must not be cut short meanwhile; opening fails as ReadLines does.
-LineList MapLines(const std::string& path);
+// The bytes of a file that is only read: a regular file is mapped read-only rather than read
+// (other files are read, as ReadFileBytes does). The block then shows the file as it is while
+// the block lives, so the file must not be cut short meanwhile; opening fails as ReadFileBytes
+// does.
+ByteBlock MapFileBytes(const std::string& path);
+
+// The file's text, which must hold no NUL byte (a script template cut at one would break the
+// page). Errors: as ReadFileBytes, and "Cannot use file "<path>". It holds a NUL byte at
+// offset <n>, so it is no text file".
+std::string ReadTextWithoutNul(const std::string& path);
 
 // Replaces the file at `path` with exactly the bytes `produce` appends to the sink it is given,
 // passed on to the file in pieces of kWriteChunkBytes as they come (FileSink), so the whole
@@ -74,7 +83,15 @@ LineList MapLines(const std::string& path);
 // owner; a symbolic link is followed and the file it points to replaced; a device or a pipe is
 // written in place. So is an existing file that we may write in a folder that refuses us a new
 // file (no rights to it: a shared web folder, say); a failed write leaves that file cut short.
+//
+// Where the file system has no files without a name, the temporary file is ".tolvane-" + the
+// target's name, locked while it is written: a killed write leaves at most that one file, and
+// the next write of the same target removes or reuses it.
 void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>& produce);
+
+// Whether writes may use files without a name (the default); set false, every write takes the
+// named temporary file that file systems without them need, as tests of that path want.
+void SetUnnamedFilesAllowed(bool allowed);
 
 // Replaces the file at `path` with exactly `text`, as WriteStreamed.
 void WriteText(const std::string& path, std::string_view text);

@@ -1,24 +1,18 @@
 #include "core/items/item_editor.h"
 
 namespace tolvane {
-namespace {
-
-constexpr int kLinkColumn = 0;
-constexpr int kCaptionColumn = 1;
-
-}  // namespace
 
 ItemEditor::ItemEditor(ItemList& list, ItemFields& fields) : list_(list), fields_(fields) {
     list_.SetSelectionHandler(
-        [this](int column, int row, bool& grant) { SelectCell(column, row, grant); });
+        [this](Column column, int row, bool& grant) { SelectCell(column, row, grant); });
 }
 
-void ItemEditor::SelectCell(int column, int row, bool& grant) {
+void ItemEditor::SelectCell(Column column, int row, bool& grant) {
     current_row_ = row;
     current_column_ = column;
     grant = true;
-    fields_.SetLinkText(ItemList::TypedLink(list_.CellText(kLinkColumn, row)));
-    fields_.SetCaptionText(list_.CellText(kCaptionColumn, row));
+    fields_.SetLinkText(ItemList::TypedLink(list_.CellText(Column::kLink, row)));
+    fields_.SetCaptionText(list_.CellText(Column::kCaption, row));
     fields_.SetCurrentItemLabel("Current Item [" + std::to_string(row) + "]");
 }
 
@@ -27,50 +21,46 @@ void ItemEditor::AddItem() {
 }
 
 void ItemEditor::ReplaceItem() {
-    if (current_row_ < 0 || current_row_ >= list_.RowCount()) {
+    if (!CurrentRowInGrid()) {
         return;
     }
     // Both texts as they stand now: the first write must not change what the second takes.
     const std::string link = ItemList::StoredLink(fields_.LinkText());
     const std::string caption = fields_.CaptionText();
-    list_.SetCellText(kLinkColumn, current_row_, link);
-    list_.SetCellText(kCaptionColumn, current_row_, caption);
+    list_.SetCellText(Column::kLink, current_row_, link);
+    list_.SetCellText(Column::kCaption, current_row_, caption);
 }
 
 void ItemEditor::DeleteItem() {
     // The last remaining item is never deleted this way.
-    if (list_.RowCount() < 3 || current_row_ < 0 || current_row_ >= list_.RowCount()) {
+    if (list_.ItemCount() < 2 || !CurrentRowInGrid()) {
         return;
     }
     list_.RemoveRow(current_row_);
 }
 
 void ItemEditor::MoveUp() {
-    if (current_row_ >= list_.RowCount() || current_row_ <= 1) {
-        return;
+    if (CanMoveUp()) {
+        MoveCurrentItem(current_row_ - 1);
     }
-    MoveCurrentItem(current_row_ - 2);
 }
 
 void ItemEditor::MoveDown() {
-    if (current_row_ >= list_.RowCount() - 1 || current_row_ <= 0) {
-        return;
+    if (CanMoveDown()) {
+        MoveCurrentItem(current_row_ + 1);
     }
-    MoveCurrentItem(current_row_);
 }
 
 void ItemEditor::MoveToTop() {
-    if (current_row_ >= list_.RowCount() || current_row_ <= 1) {
-        return;
+    if (CanMoveUp()) {
+        MoveCurrentItem(kFirstItemRow);
     }
-    MoveCurrentItem(0);
 }
 
 void ItemEditor::MoveToBottom() {
-    if (current_row_ >= list_.RowCount() - 1 || current_row_ <= 0) {
-        return;
+    if (CanMoveDown()) {
+        MoveCurrentItem(list_.LastRow());
     }
-    MoveCurrentItem(list_.RowCount() - 2);
 }
 
 void ItemEditor::ClearList() {
@@ -79,16 +69,28 @@ void ItemEditor::ClearList() {
     }
     list_.ClearItems();
     // Leave one blank item, so that the next Add item fills it instead of appending after it.
-    list_.SetCellText(kLinkColumn, 1, "");
-    list_.SetCellText(kCaptionColumn, 1, "");
+    list_.SetCellText(Column::kLink, kFirstItemRow, "");
+    list_.SetCellText(Column::kCaption, kFirstItemRow, "");
 }
 
-void ItemEditor::MoveCurrentItem(int to_line) {
-    list_.MoveItem(current_row_ - 1, to_line);
+bool ItemEditor::CanMoveUp() const {
+    return current_row_ > kFirstItemRow && current_row_ <= list_.LastRow();
+}
+
+bool ItemEditor::CanMoveDown() const {
+    return current_row_ >= kFirstItemRow && current_row_ < list_.LastRow();
+}
+
+bool ItemEditor::CurrentRowInGrid() const {
+    return current_row_ >= kTitleRow && current_row_ <= list_.LastRow();
+}
+
+void ItemEditor::MoveCurrentItem(int to_row) {
+    list_.MoveItem(LineOfRow(current_row_), LineOfRow(to_row));
     // The selection follows the moved item, as the view's cursor does, so pressing the same
     // button again moves the same item further.
     bool grant = true;
-    SelectCell(current_column_, to_line + 1, grant);
+    SelectCell(current_column_, to_row, grant);
 }
 
 }  // namespace tolvane

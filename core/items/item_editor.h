@@ -27,15 +27,17 @@ class ItemFields {
 // field holds a link as it is typed; the list keeps it as ItemList::StoredLink makes it.
 class ItemEditor {
   public:
+    // The label before the first selection; every selection writes "Current Item [row]", in
+    // another case and without the colon. Kept on purpose (docs/kept-on-purpose.md).
     static constexpr std::string_view kInitialLabel = "Current item: [1]";
 
     ItemEditor(ItemList& list, ItemFields& fields);
 
     int CurrentRow() const { return current_row_; }
-    int CurrentColumn() const { return current_column_; }
+    Column CurrentColumn() const { return current_column_; }
 
     // The selection handler: makes row r the current item and shows it in the fields.
-    void SelectCell(int column, int row, bool& grant);
+    void SelectCell(Column column, int row, bool& grant);
 
     void AddItem();
     void ReplaceItem();
@@ -47,13 +49,20 @@ class ItemEditor {
     void ClearList();
 
   private:
-    // Moves the current item's line to `to_line` and selects the row that now holds it.
-    void MoveCurrentItem(int to_line);
+    // The guards of the move operations: the current row shows an item with one above it, or
+    // with one below it.
+    bool CanMoveUp() const;
+    bool CanMoveDown() const;
+    // Whether the current row is a row of the grid (the title row included, where a write
+    // changes nothing).
+    bool CurrentRowInGrid() const;
+    // Moves the current item to row `to_row` and selects that row.
+    void MoveCurrentItem(int to_row);
 
     ItemList& list_;
     ItemFields& fields_;
-    int current_row_ = 1;
-    int current_column_ = 1;
+    int current_row_ = kFirstItemRow;
+    Column current_column_ = Column::kCaption;
 };
 
 }  // namespace tolvane

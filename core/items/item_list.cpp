@@ -8,8 +8,6 @@ namespace {
 
 constexpr std::string_view kLinkTitle = "Link to";
 constexpr std::string_view kCaptionTitle = "Item text";
-constexpr int kLinkColumn = 0;
-constexpr int kCaptionColumn = 1;
 
 // How a link's line keeps an "=" of the link.
 constexpr std::string_view kEqualsReference = "&#61;";
@@ -25,8 +23,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return replaced.append(text.substr(done));
 }
 
-bool IsCellColumn(int column) {
-    return column == kLinkColumn || column == kCaptionColumn;
+std::size_t LineIndex(int row) {
+    return static_cast<std::size_t>(LineOfRow(row));
+}
+
+bool IsCellColumn(Column column) {
+    return column == Column::kLink || column == Column::kCaption;
 }
 
 // Holds the removal-in-progress mark for one RemoveRow, released also when a step throws.
@@ -86,38 +88,38 @@ int ItemList::ItemCount() const {
 
 int ItemList::RowCount() const {
     // An empty list still shows one placeholder row under the title row.
-    return (lines_.empty() ? 1 : ItemCount()) + 1;
+    return kFirstItemRow + (lines_.empty() ? 1 : ItemCount());
 }
 
-std::string_view ItemList::CellText(int column, int row) const {
+std::string_view ItemList::CellText(Column column, int row) const {
     if (!IsCellColumn(column)) {
         return {};
     }
-    if (row == 0) {
-        return column == kLinkColumn ? kLinkTitle : kCaptionTitle;
+    if (row == kTitleRow) {
+        return column == Column::kLink ? kLinkTitle : kCaptionTitle;
     }
     // The placeholder row of an empty list, and rows past the last item, read empty.
-    if (row < 1 || row > ItemCount()) {
+    if (!ShowsItem(row)) {
         return {};
     }
     const ItemCells cells = CellsOfItem(row);
-    return column == kLinkColumn ? cells.link : cells.caption;
+    return column == Column::kLink ? cells.link : cells.caption;
 }
 
 ItemList::ItemCells ItemList::CellsOfItem(int row) const {
-    return ReadBackLine(lines_[static_cast<std::size_t>(row - 1)]);
+    return ReadBackLine(lines_[LineIndex(row)]);
 }
 
-void ItemList::SetCellText(int column, int row, std::string_view text) {
-    if (!IsCellColumn(column) || row < 1) {
+void ItemList::SetCellText(Column column, int row, std::string_view text) {
+    if (!IsCellColumn(column) || row < kFirstItemRow) {
         return;  // the title row is never written
     }
-    const std::string line = column == kLinkColumn
-                                 ? ComposeLine(text, CellText(kCaptionColumn, row))
-                                 : ComposeLine(CellText(kLinkColumn, row), text);
+    const std::string line = column == Column::kLink
+                                 ? ComposeLine(text, CellText(Column::kCaption, row))
+                                 : ComposeLine(CellText(Column::kLink, row), text);
     const int old_row_count = RowCount();
-    if (row - 1 < ItemCount()) {
-        lines_.Replace(static_cast<std::size_t>(row - 1), line);
+    if (ShowsItem(row)) {
+        lines_.Replace(LineIndex(row), line);
     } else {
         lines_.PushBack(line);
     }
@@ -128,8 +130,8 @@ void ItemList::AppendItem(std::string_view link, std::string_view caption) {
     if (IsBlankRow()) {
         // Fill the blank item under the cursor instead of adding another one after it.
         const int row = cursor_row_;
-        SetCellText(kLinkColumn, row, link);
-        SetCellText(kCaptionColumn, row, caption);
+        SetCellText(Column::kLink, row, link);
+        SetCellText(Column::kCaption, row, caption);
         return;
     }
     const int old_row_count = RowCount();
@@ -138,21 +140,21 @@ void ItemList::AppendItem(std::string_view link, std::string_view caption) {
 }
 
 void ItemList::RemoveRow(int row) {
-    if (removal_in_progress_ || row < 1 || row > ItemCount()) {
+    if (removal_in_progress_ || !ShowsItem(row)) {
         return;
     }
     RemovalMark mark(removal_in_progress_);
     // The row under the cursor is about to disappear from the bottom: step the cursor up first,
     // so the selection follows the item that stays there.
-    if (cursor_row_ >= RowCount() - 1 && ItemCount() > 1) {
-        MoveRequest(kCaptionColumn, cursor_row_ - 1);
+    if (cursor_row_ >= LastRow() && ItemCount() > 1) {
+        MoveRequest(Column::kCaption, cursor_row_ - 1);
     }
     // The handler may have changed the list meanwhile; remove only a line that still exists.
-    if (row > ItemCount()) {
+    if (!ShowsItem(row)) {
         return;
     }
     const int old_row_count = RowCount();
-    lines_.Erase(static_cast<std::size_t>(row - 1));
+    lines_.Erase(LineIndex(row));
     AdjustAfterChange(old_row_count);
 }
 
@@ -163,8 +165,8 @@ void ItemList::MoveItem(int from, int to) {
     const int old_row_count = RowCount();
     lines_.Move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     // The highlight stays on the item it marked, so the next operation acts on what it shows.
-    if (cursor_row_ == from + 1) {
-        cursor_row_ = to + 1;
+    if (cursor_row_ == RowOfLine(from)) {
+        cursor_row_ = RowOfLine(to);
     }
     AdjustAfterChange(old_row_count);
 }
@@ -185,14 +187,11 @@ void ItemList::SetItemLines(LineList lines) {
 }
 
 bool ItemList::IsBlankRow() const {
-    if (cursor_row_ - 1 >= ItemCount()) {
-        return false;
-    }
-    return IsBlankLine(lines_[static_cast<std::size_t>(cursor_row_ - 1)]);
+    return ShowsItem(cursor_row_) && IsBlankLine(lines_[LineIndex(cursor_row_)]);
 }
 
-void ItemList::MoveRequest(int column, int row) {
-    if (!IsCellColumn(column) || row < 1 || row >= RowCount()) {
+void ItemList::MoveRequest(Column column, int row) {
+    if (!IsCellColumn(column) || row < kFirstItemRow || row > LastRow()) {
         return;  // the title row and rows past the end take no cursor
     }
     if (row != cursor_row_ && !lines_.empty() && IsBlankRow() && !removal_in_progress_) {
@@ -209,13 +208,13 @@ void ItemList::MoveRequest(int column, int row) {
     Select(column, row);
 }
 
-void ItemList::Select(int column, int row) {
+void ItemList::Select(Column column, int row) {
     bool grant = true;
     if (on_select_) {
         on_select_(column, row, grant);
     }
     // A refused request leaves the cursor where it was.
-    if (grant && row < RowCount()) {
+    if (grant && row <= LastRow()) {
         cursor_row_ = row;
         cursor_column_ = column;
         Notify();
@@ -230,12 +229,11 @@ void ItemList::EscapePressed() {
 
 void ItemList::AdjustAfterChange(int old_row_count) {
     modified_ = true;
-    const int new_row_count = RowCount();
-    if (new_row_count != old_row_count && cursor_row_ >= new_row_count) {
-        MoveRequest(kCaptionColumn, new_row_count - 1);
+    if (RowCount() != old_row_count && cursor_row_ > LastRow()) {
+        MoveRequest(Column::kCaption, LastRow());
         // The grid cannot keep a cursor below its last row, whatever the handler answered.
-        if (cursor_row_ >= new_row_count) {
-            cursor_row_ = new_row_count - 1;
+        if (cursor_row_ > LastRow()) {
+            cursor_row_ = LastRow();
         }
     }
     Notify();

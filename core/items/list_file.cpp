@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 
+#include "core/files/encodings.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
 
@@ -10,6 +12,20 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kListExtension = ".til";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+// The number of the line (from 1) that byte `at` of `text` stands in, by the list's line ends.
+std::size_t LineNumberAt(std::string_view text, std::size_t at) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= at || text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
 
 bool HasListExtension(std::string_view name) {
     if (name.size() < kListExtension.size()) {
@@ -38,11 +54,39 @@ void SaveList(const ItemList& list, const std::string& chosen_name) {
     WriteLines(ListSaveTarget(chosen_name), list.ItemLines());
 }
 
-void OpenList(ItemList& list, const std::string& path) {
+ListReading ReadListBytes(ByteBlock bytes, std::string_view shown_name) {
+    const std::string_view start = bytes.View().substr(0, 2);
+    if (bytes.View().starts_with(kUtf8Mark)) {
+        bytes.DropFront(kUtf8Mark.size());
+    } else if ((start == kUtf16LittleEndianMark || start == kUtf16BigEndianMark) &&
+               bytes.View().find('\0') != std::string_view::npos) {
+        // The mark alone may be two Windows-1252 characters ("ÿþ"); text in UTF-16 has zero
+        // bytes, if only in its line ends, where a Windows-1252 list has none.
+        bytes =
+            ByteBlock::CopyOf(Utf16ToUtf8(bytes.View().substr(2), start == kUtf16LittleEndianMark));
+    }
+    ListReading reading;
+    const std::size_t nul = bytes.View().find('\0');
+    if (nul != std::string_view::npos) {
+        reading.notice = "The list \"" + std::string(shown_name) + "\" holds a NUL byte in line " +
+                         std::to_string(LineNumberAt(bytes.View(), nul)) +
+                         ": only the items before it were read.";
+    }
+    reading.lines = LineList::Split(std::move(bytes));
+    return reading;
+}
+
+ListReading ReadListFile(const std::string& path, bool mapped) {
+    return ReadListBytes(mapped ? MapFileBytes(path) : ReadFileBytes(path), AbsolutePath(path));
+}
+
+std::string OpenList(ItemList& list, const std::string& path) {
     // The file is read and split completely before the list is touched, so a failed read
     // leaves the list as it was.
-    list.SetItemLines(ReadLines(path));
+    ListReading reading = ReadListFile(path, false);
+    list.SetItemLines(std::move(reading.lines));
     list.MarkUnmodified();
+    return reading.notice;
 }
 
 void SaveListWithDialog(ItemList& list, FileChooser& dialog) {
@@ -52,10 +96,11 @@ void SaveListWithDialog(ItemList& list, FileChooser& dialog) {
     }
 }
 
-void OpenListWithDialog(ItemList& list, FileChooser& dialog) {
+std::string OpenListWithDialog(ItemList& list, FileChooser& dialog) {
     if (const std::optional<std::string> name = dialog.Choose()) {
-        OpenList(list, *name);
+        return OpenList(list, *name);
     }
+    return {};
 }
 
 bool MayDropChanges(ItemList& list, Messages& messages, FileChooser& save_dialog) {

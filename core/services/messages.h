@@ -26,7 +26,8 @@ class Messages {
 };
 
 // The error box's text: the message with "." appended when its last character's code is
-// greater than that of "." (letters, digits, "?", ":", bytes above 127).
+// greater than that of "." (letters, digits, "?", ":", bytes above 127). An odd rule, kept on
+// purpose: users know the texts it makes (docs/kept-on-purpose.md).
 std::string ErrorBoxText(std::string_view message);
 
 // The application title from the program file's path: the name after the last separator, cut

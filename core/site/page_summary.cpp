@@ -3,10 +3,12 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "core/files/encodings.h"
+#include "core/files/paths.h"
 #include "core/files/text_file.h"
 #include "core/site/text_encoding.h"
 
@@ -215,20 +217,29 @@ PageFacts CollectFacts(const GumboNode* document) {
 }
 
 // The text of `element`: its own text children for a <title> (what a browser shows), every
-// text below it for other elements. `as_written` takes the page's bytes as they stand, before
-// the parser read them as UTF-8 and decoded the references.
+// text below it for other elements, in tree order. `as_written` takes the page's bytes as they
+// stand, before the parser read them as UTF-8 and decoded the references. Walks with a stack of
+// its own: the page chooses how deep the elements go.
 void AppendText(const GumboNode* element, bool descend, bool as_written, std::string& text) {
-    const GumboVector& children = element->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (IsText(child)) {
+    std::vector<const GumboNode*> pending;
+    const auto push_children = [&pending](const GumboNode* parent) {
+        const GumboVector& children = parent->v.element.children;
+        for (unsigned i = children.length; i-- > 0;) {
+            pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+    };
+    push_children(element);
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (IsText(node)) {
             if (as_written) {
-                text.append(child->v.text.original_text.data, child->v.text.original_text.length);
+                text.append(node->v.text.original_text.data, node->v.text.original_text.length);
             } else {
-                text.append(child->v.text.text);
+                text.append(node->v.text.text);
             }
-        } else if (descend && child->type == GUMBO_NODE_ELEMENT) {
-            AppendText(child, descend, as_written, text);
+        } else if (descend && node->type == GUMBO_NODE_ELEMENT) {
+            push_children(node);
         }
     }
 }
@@ -241,6 +252,124 @@ std::string LegacyEncoding(const PageFacts& facts, std::string_view bytes, bool 
         return IsUtf8Name(declared) ? std::string() : declared;
     }
     return IsValidUtf8(bytes, !complete) ? std::string() : "WINDOWS-1252";
+}
+
+// Elements that need no end tag (void ones, and those whose end tag may be left out): a page
+// need not close them, so they do not count towards its nesting.
+constexpr std::string_view kUnnestedElements[] = {
+    "area",     "base",  "basefont", "bgsound", "body",  "br",   "caption", "col",
+    "colgroup", "dd",    "dt",       "embed",   "frame", "head", "hr",      "html",
+    "img",      "input", "image",    "keygen",  "li",    "link", "meta",    "optgroup",
+    "option",   "p",     "param",    "rb",      "rp",    "rt",   "rtc",     "source",
+    "tbody",    "td",    "tfoot",    "th",      "thead", "tr",   "track",   "wbr"};
+// Elements whose content the parser takes as text: tags inside are no tags.
+constexpr std::string_view kTextElements[] = {"iframe", "noembed",  "noframes", "script",
+                                              "style",  "textarea", "title",    "xmp"};
+// HTML elements that end SVG or MathML content when they start inside it: written "<div/>"
+// there, they open an element all the same.
+constexpr std::string_view kForeignBreakouts[] = {
+    "b",      "big",    "blockquote", "body",  "br",    "center", "code", "dd",      "div",
+    "dl",     "dt",     "em",         "embed", "font",  "h1",     "h2",   "h3",      "h4",
+    "h5",     "h6",     "head",       "hr",    "i",     "img",    "li",   "listing", "menu",
+    "meta",   "nobr",   "ol",         "p",     "pre",   "ruby",   "s",    "small",   "span",
+    "strike", "strong", "sub",        "sup",   "table", "tt",     "u",    "ul",      "var"};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Where the tag whose name ends at `at` ends: just after its ">", quoted attribute values
+// passed over; npos when it does not end.
+std::size_t TagEnd(std::string_view html, std::size_t at) {
+    char quote = 0;
+    for (; at < html.size(); ++at) {
+        const char c = html[at];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Where the first end tag of `name` at or after `at` starts, in any letter case; npos for none.
+std::size_t FindEndTag(std::string_view html, std::size_t at, std::string_view name) {
+    const std::string end_tag = "</" + std::string(name);
+    for (at = html.find("</", at); at != std::string_view::npos; at = html.find("</", at + 2)) {
+        if (StartsWithNoCase(html.substr(at), end_tag)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Raises a PageLimitError when the elements of `html`, as its tags open and close them, nest
+// deeper than kMaxNestingDepth. Read in one pass, ahead of the parser, whose time would grow
+// with the depth: comments and the text of <script>, <style> and the like are passed over.
+void CheckNesting(std::string_view html) {
+    int depth = 0;
+    int foreign = 0;  // <svg> and <math> elements open
+    std::size_t at = 0;
+    while ((at = html.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = html.substr(at + 1);
+        if (rest.starts_with("!--")) {
+            at = html.find("-->", at + 4);
+            if (at == std::string_view::npos) {
+                return;
+            }
+            continue;
+        }
+        const bool closing = rest.starts_with('/');
+        const std::size_t name_start = at + 1 + (closing ? 1 : 0);
+        if (name_start >= html.size() || !IsAsciiLetter(html[name_start])) {
+            ++at;  // text, a doctype or a processing instruction: none opens an element
+            continue;
+        }
+        std::size_t name_end = name_start;
+        while (name_end < html.size() && !IsHtmlWhitespace(html[name_end]) &&
+               html[name_end] != '/' && html[name_end] != '>') {
+            ++name_end;
+        }
+        const std::string name = AsciiLowerCase(html.substr(name_start, name_end - name_start));
+        const std::size_t end = TagEnd(html, name_end);
+        if (end == std::string_view::npos) {
+            return;  // an unfinished tag opens nothing
+        }
+        at = end;
+        if (IsOneOf(name, kUnnestedElements)) {
+            continue;
+        }
+        const bool is_foreign = name == "svg" || name == "math";
+        if (closing) {
+            depth = std::max(depth - 1, 0);
+            foreign = is_foreign ? std::max(foreign - 1, 0) : foreign;
+            continue;
+        }
+        if (html[end - 2] == '/' && foreign > 0 && !IsOneOf(name, kForeignBreakouts)) {
+            continue;  // "<path/>" in SVG closes itself
+        }
+        if (++depth > kMaxNestingDepth) {
+            throw PageLimitError("elements nested more than " + std::to_string(kMaxNestingDepth) +
+                                 " deep");
+        }
+        foreign += is_foreign ? 1 : 0;
+        if (IsOneOf(name, kTextElements)) {
+            at = FindEndTag(html, at, name);
+            if (at == std::string_view::npos) {
+                return;
+            }
+        } else if (name == "plaintext") {
+            return;  // everything after it is text
+        }
+    }
 }
 
 class GumboParse {
@@ -287,7 +416,12 @@ std::string CaptionOf(PageReader::Arena& arena, const GumboNode* source, bool de
     if (!legacy.empty()) {
         text = DecodeReferences(arena, ConvertToUtf8(text, legacy));
     }
-    return EscapeHtmlText(CollapseWhitespace(text));
+    return EscapeHtmlText(ShortenedText(CollapseWhitespace(text), kMaxCaptionCharacters));
+}
+
+[[noreturn]] void ThrowOverSize() {
+    throw PageLimitError("more than " + std::to_string(kMaxParsedPageBytes >> 20) +
+                         " MiB to parse before its caption");
 }
 
 // The summary, or nothing while the page's beginning does not settle it: the whole head must
@@ -302,6 +436,10 @@ std::optional<PageSummary> TrySummarize(PageReader::Arena& arena, std::string_vi
                                       ? ConvertToUtf8(bytes.substr(mark_length), marked_encoding)
                                       : std::string();
     const std::string_view text = converted.empty() ? bytes.substr(mark_length) : converted;
+    if (text.size() > kMaxParsedPageBytes) {
+        ThrowOverSize();
+    }
+    CheckNesting(text);
     const GumboParse parse(arena, text);
     const PageFacts facts = CollectFacts(parse.Document());
     const bool title_closed =
@@ -332,23 +470,40 @@ PageReader::PageReader() : arena_(std::make_unique<Arena>()) {}
 PageReader::~PageReader() = default;
 
 PageSummary PageReader::ReadPage(const std::string& path) {
+    try {
+        return ReadWithinLimits(path);
+    } catch (const PageLimitError& error) {
+        throw PageLimitError("Skipped page \"" + AbsolutePath(path) + "\": " + error.what());
+    }
+}
+
+PageSummary PageReader::ReadWithinLimits(const std::string& path) {
     FileReader file(path);
     bytes_.clear();
+    // Never more than one byte past the limit: that byte tells that the page goes beyond it.
+    const auto read_on = [&] {
+        const std::size_t wanted =
+            std::min(bytes_.size() * 3, kMaxParsedPageBytes + 1 - bytes_.size());
+        return wanted == 0 || !file.ReadMore(bytes_, wanted);
+    };
     bool complete = !file.ReadMore(bytes_, kFirstReadBytes);
     std::size_t head_end = HeadEndHint(bytes_);
-    while (head_end == std::string::npos && !complete) {
-        complete = !file.ReadMore(bytes_, bytes_.size() * 3);
+    while (head_end == std::string::npos && !complete && bytes_.size() <= kMaxParsedPageBytes) {
+        complete = read_on();
         head_end = HeadEndHint(bytes_);
     }
-    if (head_end != std::string::npos) {
+    if (head_end != std::string::npos && head_end <= kMaxParsedPageBytes) {
         const std::string_view head = std::string_view(bytes_).substr(0, head_end);
         if (std::optional<PageSummary> summary = TrySummarize(*arena_, head, false)) {
             return *summary;
         }
     }
     // No end of the head in sight, or the hint lay inside a comment or a script: the whole page.
-    while (!complete) {
-        complete = !file.ReadMore(bytes_, bytes_.size() * 3);
+    while (!complete && bytes_.size() <= kMaxParsedPageBytes) {
+        complete = read_on();
+    }
+    if (bytes_.size() > kMaxParsedPageBytes) {
+        ThrowOverSize();
     }
     return *TrySummarize(*arena_, bytes_, true);
 }
@@ -373,6 +528,24 @@ std::string CollapseWhitespace(std::string_view text) {
         collapsed += c;
     }
     return collapsed;
+}
+
+std::string ShortenedText(std::string_view text, std::size_t max_characters) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        // Every byte but a UTF-8 continuation byte starts a character.
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (characters++ == max_characters) {
+            std::string shortened(text.substr(0, at));
+            while (!shortened.empty() && shortened.back() == ' ') {
+                shortened.pop_back();
+            }
+            return shortened + "\xE2\x80\xA6";  // "…"
+        }
+    }
+    return std::string(text);
 }
 
 std::string EscapeHtmlText(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -19,10 +21,12 @@ PagesAdded AddPagesToList(ItemList& list, const std::vector<SitePage>& pages) {
         links.emplace(ItemList::ReadBackLine(lines[i]).link);
     }
     PagesAdded result;
-    std::vector<const SitePage*> fresh;
+    // Links are compared and kept as the list keeps them: an "=" of a prefix as "&#61;".
+    std::vector<std::pair<std::string, const SitePage*>> fresh;
     for (const SitePage& page : pages) {
-        if (links.insert(page.link).second) {
-            fresh.push_back(&page);
+        std::string stored_link = ItemList::StoredLink(page.link);
+        if (links.insert(stored_link).second) {
+            fresh.emplace_back(std::move(stored_link), &page);
         } else {
             ++result.already_listed;
         }
@@ -33,8 +37,8 @@ PagesAdded AddPagesToList(ItemList& list, const std::vector<SitePage>& pages) {
     while (!lines.empty() && ItemList::IsBlankLine(lines[lines.size() - 1])) {
         lines.Erase(lines.size() - 1);
     }
-    for (const SitePage* page : fresh) {
-        lines.PushBack(ItemList::ComposeLine(page->link, page->caption));
+    for (const auto& [stored_link, page] : fresh) {
+        lines.PushBack(ItemList::ComposeLine(stored_link, page->caption));
     }
     result.added = static_cast<int>(fresh.size());
     list.SetItemLines(std::move(lines));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "core/build/search_build.h"
@@ -102,9 +103,13 @@ bool IsWebPageName(std::string_view name) {
 std::string PageLink(std::string_view prefix, std::string_view relative_path) {
     constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string link(prefix);
-    for (const char c : relative_path) {
+    // A ":" before the first "/" would make the path's start a scheme of its own
+    // ("javascript:..."), whatever the prefix: there it is written as %3A, as the file's name.
+    const std::size_t first_segment_end = std::min(relative_path.find('/'), relative_path.size());
+    for (std::size_t i = 0; i < relative_path.size(); ++i) {
+        const char c = relative_path[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (IsLinkByte(byte)) {
+        if (IsLinkByte(byte) && !(c == ':' && i < first_segment_end)) {
             link += c;
         } else {
             link += '%';
@@ -127,6 +132,7 @@ void SiteScanner::ScanFolder(const std::string& folder) {
     while (start.size() > 1 && start.back() == '/') {
         start.pop_back();
     }
+    scanned_roots_.push_back(root_);
     std::vector<std::string> open_folders = {root_};
     ScanEntries(start, "", open_folders);
 }
@@ -134,8 +140,26 @@ void SiteScanner::ScanFolder(const std::string& folder) {
 void SiteScanner::ScanPageFile(const std::string& path) {
     const std::string_view name = FileName(path);
     if (IsWebPageName(name)) {
-        AddPage(path, std::string(name), name);
+        std::string real_folder = TrimToFolder(RealPath(path));
+        if (real_folder.size() > 1) {
+            real_folder.pop_back();  // the separator: folders are kept as realpath gives them
+        }
+        AddPage(path, std::string(name), name, real_folder);
     }
+}
+
+bool SiteScanner::HoldsScannedPages(const std::string& folder) const {
+    std::error_code ignored;
+    std::string resolved = std::filesystem::weakly_canonical(folder, ignored).string();
+    while (resolved.size() > 1 && resolved.back() == '/') {
+        resolved.pop_back();
+    }
+    const auto inside = [&resolved](const std::string& path) {
+        return IsInside(path, resolved) || (resolved == "/" && !path.empty());
+    };
+    return std::find(scanned_roots_.begin(), scanned_roots_.end(), resolved) !=
+               scanned_roots_.end() ||
+           std::any_of(page_folders_.begin(), page_folders_.end(), inside);
 }
 
 void SiteScanner::ScanPaths(const std::vector<std::string>& paths) {
@@ -204,8 +228,8 @@ void SiteScanner::ScanEntries(const std::string& folder, const std::string& rela
     } else {
         try {
             entries = ReadEntries(folder);
-        } catch (const Error&) {
-            ++unreadable_;
+        } catch (const Error& error) {
+            skipped_.emplace_back(error.what());
             return;
         }
     }
@@ -216,7 +240,7 @@ void SiteScanner::ScanEntries(const std::string& folder, const std::string& rela
             continue;
         }
         if (!entry.is_folder) {
-            AddPage(path, entry_relative, entry.name);
+            AddPage(path, entry_relative, entry.name, open_folders.back());
             continue;
         }
         if (entry.name == SearchBuilder::kExportFolderName || HoldsEarlierExport(path)) {
@@ -229,15 +253,15 @@ void SiteScanner::ScanEntries(const std::string& folder, const std::string& rela
 }
 
 void SiteScanner::AddPage(const std::string& path, const std::string& relative,
-                          std::string_view name) {
+                          std::string_view name, const std::string& real_folder) {
     if (between_pages_) {
         between_pages_();
     }
     PageSummary summary;
     try {
         summary = reader_.ReadPage(path);
-    } catch (const Error&) {
-        ++unreadable_;
+    } catch (const Error& error) {
+        skipped_.emplace_back(error.what());
         return;
     }
     if (summary.noindex) {
@@ -247,6 +271,9 @@ void SiteScanner::AddPage(const std::string& path, const std::string& relative,
         summary.caption = EscapeHtmlText(CollapseWhitespace(Stem(name)));
     }
     pages_.push_back({PageLink(link_prefix_, relative), std::move(summary.caption)});
+    if (page_folders_.empty() || page_folders_.back() != real_folder) {
+        page_folders_.push_back(real_folder);
+    }
 }
 
 }  // namespace tolvane

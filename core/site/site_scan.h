@@ -28,7 +28,9 @@ bool IsWebPageName(std::string_view name);
 
 // `prefix` followed by `relative_path` (separated by "/") with every byte that a link cannot
 // hold as it stands written as %XX: blanks, "#", "?", "%", "=" (it ends a link in the list
-// file), quotes, control characters and every byte of a non-ASCII character.
+// file), quotes, control characters, every byte of a non-ASCII character, and a ":" in the
+// path's first segment (which would make a scheme of it: "javascript:x.html"). The link is as
+// typed: an "=" of the prefix stays (the list keeps it as ItemList::StoredLink says).
 std::string PageLink(std::string_view prefix, std::string_view relative_path);
 
 // Scans folders and single pages into one list of pages, in a stable order: in each folder its
@@ -56,8 +58,14 @@ class SiteScanner {
     void ScanPaths(const std::vector<std::string>& paths);
 
     const std::vector<SitePage>& Pages() const { return pages_; }
-    // Pages and folders that could not be read.
-    int UnreadableCount() const { return unreadable_; }
+    // Pages and folders that could not be read, and pages over the reader's limits.
+    int UnreadableCount() const { return static_cast<int>(skipped_.size()); }
+    // For each of them, the error that names it and says why.
+    const std::vector<std::string>& SkippedPages() const { return skipped_; }
+
+    // True when `folder` (which need not exist) is a scanned folder or holds a page the scan
+    // found: writing a search page there would put it among the pages it lists.
+    bool HoldsScannedPages(const std::string& folder) const;
 
   private:
     struct Entry;
@@ -67,14 +75,17 @@ class SiteScanner {
     std::vector<Entry> ReadEntries(const std::string& folder);
     bool LeadsOutside(const std::string& path, const std::vector<std::string>& open_folders,
                       bool is_folder) const;
-    void AddPage(const std::string& path, const std::string& relative, std::string_view name);
+    void AddPage(const std::string& path, const std::string& relative, std::string_view name,
+                 const std::string& real_folder);
 
     std::string link_prefix_;
     Progress between_pages_;
     PageReader reader_;
     std::string root_;  // the real path of the folder being scanned
     std::vector<SitePage> pages_;
-    int unreadable_ = 0;
+    std::vector<std::string> skipped_;
+    std::vector<std::string> scanned_roots_;  // real paths
+    std::vector<std::string> page_folders_;   // the real folders pages were found in
 };
 
 }  // namespace tolvane

@@ -47,11 +47,7 @@ std::vector<std::string> Canonical(const CommandLine& line) {
         arguments.push_back("--save-list=" + *line.saved_list_file);
     }
     arguments.push_back("--link-prefix=" + line.link_prefix);
-    arguments.push_back(
-        "--style=" +
-        (line.style_index == 0
-             ? line.style_file
-             : std::string(tolvane::kStyleEntries[static_cast<std::size_t>(line.style_index)])));
+    arguments.push_back("--style=" + line.style.Text());
     arguments.push_back("--");
     if (!line.list_file.empty()) {
         arguments.push_back(line.list_file);
@@ -62,8 +58,7 @@ std::vector<std::string> Canonical(const CommandLine& line) {
 bool SameBuild(const CommandLine& a, const CommandLine& b) {
     return a.list_file == b.list_file && a.output_folder == b.output_folder && a.title == b.title &&
            a.button_caption == b.button_caption && a.tags_file == b.tags_file &&
-           a.style_index == b.style_index && a.style_file == b.style_file &&
-           a.data_folder == b.data_folder && a.site_folder == b.site_folder &&
+           a.style == b.style && a.data_folder == b.data_folder && a.site_folder == b.site_folder &&
            a.link_prefix == b.link_prefix && a.saved_list_file == b.saved_list_file;
 }
 
@@ -81,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(!line.list_file.empty() || line.site_folder, "a list file or a site folder is named");
-    Require(line.style_index >= 0 && line.style_index < 8, "style index names an entry");
-    Require((line.style_index == 0) == !line.style_file.empty(), "a style file only for entry 0");
+    Require(line.style == tolvane::StyleChoice::FromText(line.style.Text()),
+            "a style is one of the names or else a file");
+    Require(!line.style.Text().empty(), "a style file name not empty");
     Require(!line.tags_file || !line.tags_file->empty(), "tags file name not empty");
     Require(!line.data_folder || !line.data_folder->empty(), "data folder name not empty");
     Require(!line.site_folder || !line.site_folder->empty(), "site folder name not empty");

@@ -63,6 +63,9 @@ DatabasePage::DatabasePage(ItemList& list, Messages& messages, FileChooser& save
                        "deleteItemButton", "saveListButton", "openListButton", "clearListButton",
                        "itemGrid", "moveUpButton", "moveDownButton", "moveToTopButton",
                        "moveToBottomButton"});
+    BindLabels(
+        this,
+        {{"itemsLabel", "itemGrid"}, {"captionLabel", "captionField"}, {"linkLabel", "linkField"}});
     caption_field_->installEventFilter(this);
     link_field_->installEventFilter(this);
     // The fields exist now, so the editor may show items in them from the first selection. It
@@ -101,6 +104,7 @@ void DatabasePage::CreateControls() {
     caption_field_ = NewField<ByteField>(this, "captionField", "Item caption");
     caption_field_->setGeometry(280, 80, 177, 21);
     caption_field_->setText(ToWidgetText(kSampleCaption));
+    caption_field_->setAccessibleDescription(caption_hint->text());
     NewLabel(this, "linkLabel", "Item link", {280, 112});
     link_field_ = NewField<ByteField>(this, "linkField", "Item link");
     link_field_->setGeometry(280, 128, 177, 21);
@@ -110,6 +114,7 @@ void DatabasePage::CreateControls() {
     const struct {
         const char* name;
         const char* words;
+        const char* description;
         const char* glyph;
         QRect bounds;
         QKeySequence key;
@@ -117,32 +122,36 @@ void DatabasePage::CreateControls() {
     } moves[] = {
         {"moveUpButton",
          "Move up",
+         "Moves the current item one row up",
          "move_up",
          {288, 160, 25, 25},
          Qt::ALT | Qt::Key_Up,
          &DatabasePage::MoveUp},
         {"moveDownButton",
          "Move down",
+         "Moves the current item one row down",
          "move_down",
          {288, 192, 25, 25},
          Qt::ALT | Qt::Key_Down,
          &DatabasePage::MoveDown},
         {"moveToTopButton",
          "Move to top",
+         "Moves the current item to the top of the list",
          "move_top",
          {288, 224, 25, 25},
          Qt::ALT | Qt::Key_Home,
          &DatabasePage::MoveToTop},
         {"moveToBottomButton",
          "Move to bottom",
+         "Moves the current item to the end of the list",
          "move_bottom",
          {288, 256, 25, 25},
          Qt::ALT | Qt::Key_End,
          &DatabasePage::MoveToBottom},
     };
     for (const auto& move : moves) {
-        SetShortcutWithTip(NewGlyphButton(this, messages_, move.name, move.words, move.glyph,
-                                          move.bounds, move.handler),
+        SetShortcutWithTip(NewGlyphButton(this, messages_, move.name, move.words, move.description,
+                                          move.glyph, move.bounds, move.handler),
                            move.key, move.words);
     }
     NewButton(this, messages_, "addItemButton", "Add item", "add_item", {344, 160, 100, 25},
@@ -209,14 +218,26 @@ void DatabasePage::OpenList() {
     if (!MayDropChanges()) {
         return;
     }
-    const OverrideCursor wait(Qt::WaitCursor);
-    DialogWithNormalCursor dialog(open_list_dialog_);
-    OpenListWithDialog(list_, dialog);
+    std::string notice;
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        DialogWithNormalCursor dialog(open_list_dialog_);
+        notice = OpenListWithDialog(list_, dialog);
+    }
+    if (!notice.empty()) {
+        messages_.ShowNotice(notice);
+    }
 }
 
 void DatabasePage::OpenListFile(const std::string& path) {
-    const OverrideCursor wait(Qt::WaitCursor);
-    tolvane::OpenList(list_, path);
+    std::string notice;
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        notice = tolvane::OpenList(list_, path);
+    }
+    if (!notice.empty()) {
+        messages_.ShowNotice(notice);
+    }
 }
 
 bool DatabasePage::MayDropChanges() {

@@ -47,7 +47,8 @@ class DatabasePage : public PageFrame, public ItemFields {
     void SaveList();
     // Asks first whether to save a list that changed, as closing the window does.
     void OpenList();
-    // Opens the list file at `path` (the one the program was started with); errors raise.
+    // Opens the list file at `path` (the one the program was started with), with the same notice
+    // as OpenList about its reading; errors raise.
     void OpenListFile(const std::string& path);
     // Before the list would be lost: asks whether to save it when it changed (Save, Discard,
     // Cancel); true when the caller may go on. Save's errors raise.

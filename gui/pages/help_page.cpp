@@ -1,9 +1,16 @@
 #include "gui/pages/help_page.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <string>
 
+#include "core/version.h"
+#include "gui/widgets/accessibility.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/page_controls.h"
+#include "gui/widgets/widget_text.h"
 #include "gui/widgets/window_font.h"
 
 namespace tolvane {
@@ -53,6 +60,31 @@ const char* const kAgreement[] = {
 
 }  // namespace
 
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(*this, QAccessible::Link);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
@@ -77,9 +109,13 @@ HelpPage::HelpPage(LinkOpener& links, Messages& messages, QWidget* parent)
     heading.setPixelSize(kHeadingPixels);
     about->setFont(heading);
     about->adjustSize();
-    NewLabel(this, "versionLabel", QStringLiteral("Tolvane Builder v.1.3.00 (Build 1.226)"),
+    SetAccessibleRole(*about, QAccessible::Heading);
+    NewLabel(this, "versionLabel",
+             ToWidgetText(std::string(kProductAndVersion) + " (Build " + std::string(kBuildNumber) +
+                          ")"),
              {8, 32});
-    NewLabel(this, "releaseDateLabel", QStringLiteral("Release date: 5th February, 2006"), {8, 80});
+    NewLabel(this, "releaseDateLabel",
+             ToWidgetText("Release date: " + std::string(kReleaseDateText)), {8, 80});
     NewLabel(this, "agreementLabel", QStringLiteral("License agreement:"), {8, 128});
 
     auto* agreement = new QPlainTextEdit(this);
@@ -107,7 +143,10 @@ HelpPage::HelpPage(LinkOpener& links, Messages& messages, QWidget* parent)
     link->setPalette(blue);
     link->setCursor(Qt::PointingHandCursor);
     link->setAccessibleName(QStringLiteral("Web site"));
+    link->setAccessibleDescription(QString::fromLatin1(kSiteAddress));
     ConnectGuarded(link, &LinkLabel::clicked, this, messages, [this] { OpenWebSite(); });
+    BindLabels(this, {{"agreementLabel", "agreementText"}});
+    SetTabOrder(this, {"agreementText", "webSiteLink"});
 }
 
 void HelpPage::OpenWebSite() {

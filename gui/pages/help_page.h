@@ -10,18 +10,21 @@
 
 namespace tolvane {
 
-// A label that reports a click: a press and a release of the left button over it.
+// A label that reports a click: a press and a release of the left button over it, or Enter or
+// Space while it has the keyboard focus, which the Tab key gives it as to a link of a web page.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
   public:
-    using QLabel::QLabel;
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
   signals:
     void clicked();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The Help page: the product with its version, build and release date, the licence agreement

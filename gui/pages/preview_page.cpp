@@ -11,6 +11,11 @@
 #include "gui/widgets/widget_text.h"
 
 namespace tolvane {
+namespace {
+
+constexpr int kChooseFileIndex = 0;  // the entry kChooseFileEntry
+
+}  // namespace
 
 PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
                          std::unique_ptr<BrowserWidget> browser, FileChooser& style_sheet_dialog,
@@ -27,6 +32,10 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
     SetTabOrder(this,
                 {"browserView", "titleField", "buttonCaptionField", "tagsEditor", "reloadButton",
                  "homeButton", "buildPreviewButton", "exportSearchButton", "styleChooser"});
+    BindLabels(this, {{"titleLabel", "titleField"},
+                      {"buttonCaptionLabel", "buttonCaptionField"},
+                      {"tagsLabel", "tagsEditor"},
+                      {"styleLabel", "styleChooser"}});
 }
 
 void PreviewPage::CreateControls() {
@@ -49,9 +58,10 @@ void PreviewPage::CreateControls() {
     tags_editor_->setGeometry(0, 56, 457, 105);
     tags_editor_->setPlainText(ToWidgetText(kDefaultTagLine));
 
-    NewGlyphButton(this, messages_, "reloadButton", "Reload", "reload", {408, 160, 25, 25},
-                   &PreviewPage::Reload);
-    NewGlyphButton(this, messages_, "homeButton", "Home page", "home", {432, 160, 25, 25},
+    NewGlyphButton(this, messages_, "reloadButton", "Reload", "Loads the page in the preview again",
+                   "reload", {408, 160, 25, 25}, &PreviewPage::Reload);
+    NewGlyphButton(this, messages_, "homeButton", "Home page",
+                   "Shows the browser's home page in the preview", "home", {432, 160, 25, 25},
                    &PreviewPage::GoHome);
     NewButton(this, messages_, "buildPreviewButton", "GO!", nullptr, {384, 8, 67, 23},
               &PreviewPage::BuildPreview);
@@ -64,10 +74,11 @@ void PreviewPage::CreateControls() {
     style_chooser_->setObjectName("styleChooser");
     style_chooser_->setAccessibleName("CSS Style");
     style_chooser_->setGeometry(320, 32, 129, 22);
-    for (std::string_view entry : kStyleEntries) {
-        style_chooser_->addItem(ToWidgetText(entry));
+    style_chooser_->addItem(ToWidgetText(kChooseFileEntry));
+    for (std::string_view name : kStyleNames) {
+        style_chooser_->addItem(ToWidgetText(name));
     }
-    style_chooser_->setCurrentIndex(kDefaultStyleIndex);
+    style_chooser_->setCurrentIndex(style_chooser_->findText(ToWidgetText(kDefaultStyleName)));
     ConnectGuarded(style_chooser_, &QComboBox::activated, this, messages_,
                    [this] { OnStyleChosen(); });
 }
@@ -90,7 +101,7 @@ void PreviewPage::GoHome() {
 }
 
 void PreviewPage::OnStyleChosen() {
-    if (style_chooser_->currentIndex() != 0) {
+    if (style_chooser_->currentIndex() != kChooseFileIndex) {
         return;
     }
     // Cancelling keeps the name chosen before; the selection stays on the entry either way.
@@ -108,14 +119,11 @@ std::string PreviewPage::ButtonCaption() const {
 LineList PreviewPage::TagLines() const {
     return tags_editor_->DisplayedRows();
 }
-int PreviewPage::StyleIndex() const {
-    return style_chooser_->currentIndex();
-}
-std::string PreviewPage::StyleEntryText() const {
-    return FromWidgetText(style_chooser_->currentText());
-}
-std::string PreviewPage::CustomStyleFile() const {
-    return custom_style_file_;
+StyleChoice PreviewPage::Style() const {
+    if (style_chooser_->currentIndex() == kChooseFileIndex) {
+        return StyleChoice::File(custom_style_file_);
+    }
+    return StyleChoice::FromText(FromWidgetText(style_chooser_->currentText()));
 }
 
 void PreviewPage::ShowNotice(std::string_view text) {

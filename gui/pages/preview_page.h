@@ -39,6 +39,10 @@ class PreviewPage : public PageFrame, public BuildHost {
     void ExportSearch();  // "Save"
     void Reload();        // the page shown, again
     void GoHome();        // the browser's home page
+    // The style chooser's first entry, before the seven style names: a style sheet file of the
+    // user's choice (docs/kept-on-purpose.md).
+    static constexpr std::string_view kChooseFileEntry = "[Select CSS]";
+
     // After every change of the style chooser's selection by the user: the first entry asks
     // for a style sheet file.
     void OnStyleChosen();
@@ -47,9 +51,7 @@ class PreviewPage : public PageFrame, public BuildHost {
     std::string PageTitle() const override;
     std::string ButtonCaption() const override;
     LineList TagLines() const override;
-    int StyleIndex() const override;
-    std::string StyleEntryText() const override;
-    std::string CustomStyleFile() const override;
+    StyleChoice Style() const override;
     void ShowNotice(std::string_view text) override;
     std::optional<std::string> ChooseExportFile() override;
     void Navigate(const std::string& address) override;
@@ -62,7 +64,7 @@ class PreviewPage : public PageFrame, public BuildHost {
     FileChooser& style_sheet_dialog_;
     FileChooser& export_dialog_;
     SearchBuilder builder_;
-    // The style sheet file last chosen; the build reads it when the first entry is selected.
+    // The style sheet file last chosen; the build reads it while the first entry is selected.
     std::string custom_style_file_;
 
     QLineEdit* title_field_ = nullptr;

@@ -16,6 +16,16 @@ namespace {
 
 constexpr std::string_view kFileScheme = "file://";
 
+// The URL of a local file from its path's bytes. Every byte but "/" and the unreserved ones is
+// percent-encoded, so that "#", "?" and "%" stay part of the path and a folder name that is not
+// UTF-8 (a Windows-1252 one, say) reaches the engine as the very bytes the file system holds;
+// read as text, such a name would name another file.
+QUrl LocalFileUrl(std::string_view path) {
+    const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
+    return QUrl::fromEncoded(QByteArray("file://") + bytes.toPercentEncoding("/"),
+                             QUrl::StrictMode);
+}
+
 // The engine module's entry point, loaded once: from the program's own folder (the portable
 // folder), else from ../lib/tolvane/ beside it (installed under a prefix, the program in bin/),
 // else from the build tree (tests and benchmarks).
@@ -44,6 +54,12 @@ CreateEngineViewFunction LoadEngineModule() {
 }
 
 }  // namespace
+
+void EnableWebPageAccessibility() {
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY")) {
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    }
+}
 
 WebBrowser::WebBrowser(QWidget* parent) : BrowserWidget(parent) {
     setObjectName(QStringLiteral("browserView"));
@@ -96,9 +112,8 @@ void WebBrowser::showEvent(QShowEvent* event) {
 
 QUrl WebBrowser::AddressUrl(const std::string& address) {
     const std::string_view text(address);
-    const QUrl url = text.starts_with(kFileScheme)
-                         ? QUrl::fromLocalFile(ToWidgetText(text.substr(kFileScheme.size())))
-                         : QUrl(ToWidgetText(text), QUrl::StrictMode);
+    const QUrl url = text.starts_with(kFileScheme) ? LocalFileUrl(text.substr(kFileScheme.size()))
+                                                   : QUrl(ToWidgetText(text), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         throw Error("Invalid address \"" + address + "\"");
     }

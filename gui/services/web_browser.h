@@ -55,4 +55,9 @@ class WebBrowser : public BrowserWidget {
     bool home_pending_ = false;
 };
 
+// Lets screen readers read the shown pages: on Linux the web engine keeps its accessibility off
+// unless QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY is set when it starts. Call before the engine
+// starts; a value the user set stays.
+void EnableWebPageAccessibility();
+
 }  // namespace tolvane

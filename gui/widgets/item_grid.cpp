@@ -1,5 +1,6 @@
 #include "gui/widgets/item_grid.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 
 #include "gui/widgets/event_guard.h"
+#include "gui/widgets/item_grid_accessible.h"
 #include "gui/widgets/widget_text.h"
 
 namespace tolvane {
@@ -24,6 +26,7 @@ namespace {
 
 // One notch of a common mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
+constexpr Column kColumns[] = {Column::kLink, Column::kCaption};
 
 // The local files and folders that a drag carries, as the file system spells their paths.
 std::vector<std::string> LocalPaths(const QMimeData* data) {
@@ -37,6 +40,15 @@ std::vector<std::string> LocalPaths(const QMimeData* data) {
         }
     }
     return paths;
+}
+
+// A cell's bytes as the cell shows them, read as `is_utf8` says: a link as it is typed, each
+// "&#61;" as "=" (ASCII for ASCII, so the bytes are still read as the whole cell decided).
+// A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
+// still read as the whole cell decided.
+QString ShownText(Column column, std::string_view bytes, bool is_utf8) {
+    return column == Column::kLink ? ToWidgetText(ItemList::TypedLink(bytes), is_utf8)
+                                   : ToWidgetText(bytes, is_utf8);
 }
 
 }  // namespace
@@ -53,7 +65,7 @@ ItemGrid::ItemGrid(ItemList& list, Messages& messages, QWidget* parent)
     // title border.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(true);
-    shown_cursor_row_ = list_.CursorRow();
+    shown_cursor_ = CursorCell();
     list_.SetChangeListener([this] { OnListChanged(); });
     UpdateScrollRange();
 }
@@ -81,22 +93,31 @@ int ItemGrid::RowAt(int viewport_y) const {
         return -1;
     }
     if (viewport_y < kRowPitch) {
-        return 0;
+        return kTitleRow;
     }
     const int row = (viewport_y - kRowPitch) / kRowPitch + FirstVisibleRow();
-    return row <= LastRow() ? row : -1;
+    return row <= list_.LastRow() ? row : -1;
 }
 
-int ItemGrid::ColumnAt(int viewport_x) const {
-    return viewport_x <= link_column_width_ ? 0 : 1;
+Column ItemGrid::ColumnAt(int viewport_x) const {
+    return viewport_x <= link_column_width_ ? Column::kLink : Column::kCaption;
 }
 
 int ItemGrid::FirstVisibleRow() const {
-    return verticalScrollBar()->value() + 1;
+    return verticalScrollBar()->value() + kFirstItemRow;
 }
 
 int ItemGrid::VisibleItemRows() const {
     return std::max(1, (viewport()->height() - kRowHeight) / kRowPitch);
+}
+
+QString ItemGrid::ShownCellText(Column column, int row) const {
+    const std::string_view bytes = list_.CellText(column, row);
+    if (row == kTitleRow) {
+        return ToWidgetText(bytes);
+    }
+    // A line may be megabytes long; no one listens to more than the start of it.
+    return ShownText(column, bytes.substr(0, kLongestShownCellText), IsValidUtf8(bytes));
 }
 
 void ItemGrid::SetDropHandler(DropHandler handler) {
@@ -109,9 +130,12 @@ void ItemGrid::SetDropHandler(DropHandler handler) {
 
 void ItemGrid::OnListChanged() {
     UpdateScrollRange();
-    if (list_.CursorRow() != shown_cursor_row_) {
-        shown_cursor_row_ = list_.CursorRow();
-        EnsureCursorVisible();
+    if (CursorCell() != shown_cursor_) {
+        if (list_.CursorRow() != shown_cursor_.row) {
+            EnsureCursorVisible();
+        }
+        shown_cursor_ = CursorCell();
+        AnnounceCurrentCell(*this);
     }
     viewport()->update();
 }
@@ -119,7 +143,7 @@ void ItemGrid::OnListChanged() {
 void ItemGrid::UpdateScrollRange() {
     const int page = VisibleItemRows();
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, LastRow() - page));
+    bar->setRange(0, std::max(0, list_.LastRow() - page));
     bar->setPageStep(page);
     bar->setSingleStep(1);
 }
@@ -128,7 +152,7 @@ void ItemGrid::EnsureCursorVisible() {
     const int row = list_.CursorRow();
     const int page = VisibleItemRows();
     if (row < FirstVisibleRow()) {
-        verticalScrollBar()->setValue(row - 1);
+        verticalScrollBar()->setValue(row - kFirstItemRow);
     } else if (row >= FirstVisibleRow() + page) {
         verticalScrollBar()->setValue(row - page);
     }
@@ -146,15 +170,15 @@ bool ItemGrid::OnTitleBorder(QPoint point) const {
 }
 
 ItemGrid::Cell ItemGrid::DragCellAt(QPoint point) const {
-    const int column = ColumnAt(point.x());
+    const Column column = ColumnAt(point.x());
     if (point.y() < kRowPitch) {
-        return {column, std::max(1, FirstVisibleRow() - 1)};
+        return {column, std::max(kFirstItemRow, FirstVisibleRow() - 1)};
     }
     if (point.y() >= viewport()->height()) {
-        return {column, std::min(LastRow(), FirstVisibleRow() + VisibleItemRows())};
+        return {column, std::min(list_.LastRow(), FirstVisibleRow() + VisibleItemRows())};
     }
     const int row = RowAt(point.y());
-    return {column, row < 1 ? LastRow() : row};
+    return {column, row < kFirstItemRow ? list_.LastRow() : row};
 }
 
 void ItemGrid::mousePressEvent(QMouseEvent* event) {
@@ -169,7 +193,7 @@ void ItemGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int row = RowAt(point.y());
-    if (row < 1) {
+    if (row < kFirstItemRow) {
         return;  // the title row and the empty space below the last row request nothing
     }
     dragging_ = true;
@@ -212,42 +236,43 @@ void ItemGrid::wheelEvent(QWheelEvent* event) {
     wheel_remainder_ %= kWheelNotch;
     // Away from the user is up. Each notch is its own request: one may remove a blank item.
     const int step = notches > 0 ? -1 : 1;
-    const int count = std::min(std::abs(notches), LastRow());
+    const int count = std::min(std::abs(notches), list_.LastRow());
     for (int i = 0; i < count; ++i) {
         const int row = list_.CursorRow();
-        const int target = std::clamp(row + step, 1, LastRow());
+        const int target = std::clamp(row + step, kFirstItemRow, list_.LastRow());
         if (target != row) {
-            RequestMove({1, target});
+            RequestMove({Column::kCaption, target});
         }
     }
 }
 
 bool ItemGrid::KeyTarget(const QKeyEvent& event, Cell& target) const {
+    using enum Column;
     const int row = list_.CursorRow();
-    const int column = list_.CursorColumn();
-    const int last = LastRow();
+    const Column column = list_.CursorColumn();
+    const int last = list_.LastRow();
     const bool control = event.modifiers() & Qt::ControlModifier;
     switch (event.key()) {
         case Qt::Key_Up:
-            target = {column, control ? 1 : std::max(1, row - 1)};
+            target = {column, control ? kFirstItemRow : std::max(kFirstItemRow, row - 1)};
             return true;
         case Qt::Key_Down:
             target = {column, control ? last : std::min(last, row + 1)};
             return true;
         case Qt::Key_Left:
-            target = {0, row};
+            target = {kLink, row};
             return true;
         case Qt::Key_Right:
-            target = {1, row};
+            target = {kCaption, row};
             return true;
         case Qt::Key_PageUp:
-            target = {column, std::max(1, row - VisibleItemRows())};
+            target = {column, std::max(kFirstItemRow, row - VisibleItemRows())};
             return true;
         case Qt::Key_PageDown:
             target = {column, std::min(last, row + VisibleItemRows())};
             return true;
         case Qt::Key_Home:
-            target = {column, 1};
+            target = {column, kFirstItemRow};
             return true;
         case Qt::Key_End:
             target = {column, last};
@@ -315,19 +340,20 @@ void ItemGrid::dropEvent(QDropEvent* event) {
 }
 
 bool ItemGrid::TabTarget(bool next, Cell& target) const {
+    using enum Column;
     const Cell cursor = CursorCell();
     if (next) {
-        if (cursor.column == 0) {
-            target = {1, cursor.row};
-        } else if (cursor.row < LastRow()) {
-            target = {0, cursor.row + 1};
+        if (cursor.column == kLink) {
+            target = {kCaption, cursor.row};
+        } else if (cursor.row < list_.LastRow()) {
+            target = {kLink, cursor.row + 1};
         } else {
             return false;
         }
-    } else if (cursor.column == 1) {
-        target = {0, cursor.row};
-    } else if (cursor.row > 1) {
-        target = {1, cursor.row - 1};
+    } else if (cursor.column == kCaption) {
+        target = {kLink, cursor.row};
+    } else if (cursor.row > kFirstItemRow) {
+        target = {kCaption, cursor.row - 1};
     } else {
         return false;
     }
@@ -346,6 +372,11 @@ bool ItemGrid::focusNextPrevChild(bool next) {
 void ItemGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Qt announces the grid itself once the focus has arrived; the current cell comes after.
+    if (QAccessible::isActive()) {
+        QMetaObject::invokeMethod(
+            this, [this] { AnnounceCurrentCell(*this); }, Qt::QueuedConnection);
+    }
 }
 
 void ItemGrid::focusOutEvent(QFocusEvent* event) {
@@ -365,8 +396,8 @@ void ItemGrid::scrollContentsBy(int /*dx*/, int /*dy*/) {
     viewport()->update();
 }
 
-QRect ItemGrid::CellRect(int column, int top) const {
-    if (column == 0) {
+QRect ItemGrid::CellRect(Column column, int top) const {
+    if (column == Column::kLink) {
         return QRect(0, top, link_column_width_, kRowHeight);
     }
     return QRect(link_column_width_ + kGridLineWidth, top, CaptionColumnWidth(), kRowHeight);
@@ -377,7 +408,7 @@ void ItemGrid::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
     PaintTitleRow(painter);
     int top = kRowPitch;
-    for (int row = FirstVisibleRow(); row <= LastRow() && top < viewport()->height(); ++row) {
+    for (int row = FirstVisibleRow(); row <= list_.LastRow() && top < viewport()->height(); ++row) {
         PaintItemRow(painter, row, top);
         top += kRowPitch;
     }
@@ -388,13 +419,14 @@ void ItemGrid::PaintTitleRow(QPainter& painter) const {
     painter.fillRect(QRect(0, 0, viewport()->width(), kRowHeight),
                      palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
-    for (int column = 0; column < 2; ++column) {
-        PaintCellText(painter, CellRect(column, 0), ToWidgetText(list_.CellText(column, 0)));
+    for (const Column column : kColumns) {
+        PaintCellText(painter, CellRect(column, 0),
+                      ToWidgetText(list_.CellText(column, kTitleRow)));
     }
 }
 
 void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
-    for (int column = 0; column < 2; ++column) {
+    for (const Column column : kColumns) {
         const QRect cell = CellRect(column, top);
         const bool is_cursor = Cell{column, row} == CursorCell();
         if (is_cursor) {
@@ -412,18 +444,14 @@ void ItemGrid::PaintItemRow(QPainter& painter, int row, int top) const {
     }
 }
 
-void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, int column,
+void ItemGrid::PaintItemCell(QPainter& painter, QRect cell, Column column,
                              std::string_view bytes) const {
     // A line may be megabytes long, but a cell shows at most one character per pixel of its
     // width, and no character takes more than four bytes: convert only what can show. The whole
     // cell still decides how its bytes are read, as the fields read them.
     const bool is_utf8 = IsValidUtf8(bytes);
     const std::string_view start = bytes.substr(0, 4 * static_cast<std::size_t>(cell.width()) + 4);
-    // A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
-    // still read as the whole cell decided.
-    const QString shown = column == 0 ? ToWidgetText(ItemList::TypedLink(start), is_utf8)
-                                      : ToWidgetText(start, is_utf8);
-    PaintCellText(painter, cell, shown);
+    PaintCellText(painter, cell, ShownText(column, start, is_utf8));
 }
 
 void ItemGrid::PaintCellText(QPainter& painter, QRect cell, const QString& text) const {

@@ -49,17 +49,22 @@ class ItemGrid : public QAbstractScrollArea {
     void SetLinkColumnWidth(int width);
     // The viewport's width less the link column and the two grid lines; follows every resize.
     int CaptionColumnWidth() const;
-    // The row (0 = title row) under a point of the viewport, or -1 below the last row.
+    // The row (kTitleRow for the title row) under a point of the viewport, or -1 below the
+    // last row.
     int RowAt(int viewport_y) const;
-    // The column (0 link, 1 caption) under a point of the viewport; a grid line belongs to the
-    // cell before it.
-    int ColumnAt(int viewport_x) const;
+    // The column under a point of the viewport; a grid line belongs to the cell before it.
+    Column ColumnAt(int viewport_x) const;
     // The first item row shown under the title row.
     int FirstVisibleRow() const;
     // How many item rows fit whole under the title row (at least 1): one page.
     int VisibleItemRows() const;
     // Drops of local files are taken only while a handler is set.
     void SetDropHandler(DropHandler handler);
+    const ItemList& List() const { return list_; }
+    // The text a cell shows (row 0 = title row), a link as it is typed, read as far as its
+    // first kLongestShownCellText bytes.
+    static constexpr std::size_t kLongestShownCellText = 4096;
+    QString ShownCellText(Column column, int row) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,7 +88,7 @@ class ItemGrid : public QAbstractScrollArea {
 
   private:
     struct Cell {
-        int column;
+        Column column;
         int row;
         bool operator==(const Cell&) const = default;
     };
@@ -92,7 +97,6 @@ class ItemGrid : public QAbstractScrollArea {
     void UpdateScrollRange();
     void EnsureCursorVisible();
 
-    int LastRow() const { return list_.RowCount() - 1; }
     Cell CursorCell() const { return {list_.CursorColumn(), list_.CursorRow()}; }
     // The cell Tab (next) or Shift+Tab moves to, or false past the last or before the first.
     bool TabTarget(bool next, Cell& target) const;
@@ -108,21 +112,22 @@ class ItemGrid : public QAbstractScrollArea {
 
     void PaintTitleRow(QPainter& painter) const;
     void PaintItemRow(QPainter& painter, int row, int top) const;
-    void PaintItemCell(QPainter& painter, QRect cell, int column, std::string_view bytes) const;
+    void PaintItemCell(QPainter& painter, QRect cell, Column column, std::string_view bytes) const;
     void PaintCellText(QPainter& painter, QRect cell, const QString& text) const;
     void PaintGridLines(QPainter& painter, int bottom) const;
-    QRect CellRect(int column, int top) const;
+    QRect CellRect(Column column, int top) const;
 
     ItemList& list_;
     Messages& messages_;
     DropHandler drop_handler_;
     int link_column_width_ = kDefaultLinkColumnWidth;
-    int shown_cursor_row_ = 0;
+    // The cursor cell as the grid last showed and announced it.
+    Cell shown_cursor_{Column::kCaption, kTitleRow};
     int wheel_remainder_ = 0;
     bool resizing_column_ = false;
     int resize_grab_offset_ = 0;
     bool dragging_ = false;
-    Cell drag_cell_{1, 1};
+    Cell drag_cell_{Column::kCaption, kFirstItemRow};
 };
 
 }  // namespace tolvane

@@ -10,6 +10,7 @@
 #include <QString>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "core/services/messages.h"
 #include "gui/widgets/event_guard.h"
@@ -77,13 +78,16 @@ QPushButton* NewButton(Page* page, Messages& messages, const char* name, const Q
 }
 
 // A push button that shows only its glyph. `words` say what it does: its tool tip and the name
-// that screen readers read.
+// that screen readers read. They read `description` after it (without one they would read the
+// tool tip, the name again).
 template <typename Page>
 QPushButton* NewGlyphButton(Page* page, Messages& messages, const char* name, const QString& words,
-                            const char* glyph, const QRect& bounds, void (Page::*handler)()) {
+                            const QString& description, const char* glyph, const QRect& bounds,
+                            void (Page::*handler)()) {
     QPushButton* button = detail::NewPushButton(page, messages, name, {}, glyph, bounds, handler);
     button->setToolTip(words);
     button->setAccessibleName(words);
+    button->setAccessibleDescription(description);
     return button;
 }
 
@@ -104,6 +108,16 @@ inline void FitLabels(QWidget* page) {
         if (!label->wordWrap()) {
             label->adjustSize();
         }
+    }
+}
+
+// Makes each label the buddy of the control it names, so that screen readers announce the
+// control by its label ("labelled by"); pairs of object names, label first.
+inline void BindLabels(
+    QWidget* page, std::initializer_list<std::pair<const char*, const char*>> label_and_control) {
+    for (const auto& [label, control] : label_and_control) {
+        page->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly)
+            ->setBuddy(page->findChild<QWidget*>(control, Qt::FindDirectChildrenOnly));
     }
 }
 

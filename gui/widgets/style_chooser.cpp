@@ -72,6 +72,10 @@ StyleChooser::StyleChooser(QWidget* parent) : QComboBox(parent) {
     // Typing in the open list follows the same prefix rule; the row it lands on is chosen
     // with Enter or a click, as any row of the open list.
     view()->installEventFilter(this);
+    // A screen reader names the chooser by its label and finds no value in Qt's combo box on
+    // Linux (Qt 6.4 offers it no selection): the chosen entry is its description, which a
+    // screen reader reads with it and again whenever it changes.
+    connect(this, &QComboBox::currentTextChanged, this, &QWidget::setAccessibleDescription);
 }
 
 void StyleChooser::keyPressEvent(QKeyEvent* event) {

@@ -52,9 +52,8 @@ int RowEnd(const QString& text, int start, qreal width, const Span& span) {
 }
 
 // The layout of the tags editor's text: rows end only at blanks. Qt's own word wrap also breaks
-// after
-// "/", "-", "?" and other marks, which would cut an address or a tag in two, and the builds
-// read the rows as lines. The rows are laid out by this class every time Qt's plain-text
+// after "/", "-", "?" and other marks, which would cut an address or a tag in two, and the
+// builds read the rows as lines. The rows are laid out by this class every time Qt's plain-text
 // layout has laid out a block its own way, so what the box shows is what the builds read.
 class WholeWordLayout : public QPlainTextDocumentLayout {
   public:

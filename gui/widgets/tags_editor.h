@@ -14,7 +14,8 @@ class TagsEditor : public QPlainTextEdit {
     explicit TagsEditor(QWidget* parent = nullptr);
 
     // One line per displayed row, in order, as bytes. The empty row after a final line break
-    // is no line, so an empty box has no lines.
+    // is no line, so an empty box has no lines. The builds take these rows as the tags lines,
+    // wrap points included, on purpose (docs/kept-on-purpose.md).
     LineList DisplayedRows() const;
 
   protected:

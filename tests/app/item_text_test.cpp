@@ -15,10 +15,14 @@
 #include "gui/widgets/item_grid.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/qt_widgets.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
+using testing::FindByName;
 using testing::GetFile;
 using testing::PutFile;
 using testing::TempFolder;
@@ -26,13 +30,7 @@ using testing::TempFolder;
 class ItemTextTest : public ::testing::Test {
   protected:
     ItemTextTest() {
-        for (const char* folder : {"system", "Styles", "temp"}) {
-            std::filesystem::create_directories(program_ / folder);
-        }
-        PutFile(program_ / "system/heading.txt", "var Keyword = new Array();\r\n");
-        PutFile(program_ / "system/engine.txt",
-                "function dolt() {\r\nfor(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n");
-        PutFile(program_ / "Styles/Deadhunt.css", "body { color: black; }\r\n");
+        testing::MakeShippedProgramFolder(program_.path());
         testing::FakeServices fakes = testing::MakeFakeServices();
         messages_ = fakes.messages;
         open_list_ = fakes.open_list;
@@ -42,16 +40,7 @@ class ItemTextTest : public ::testing::Test {
         window_->show();
     }
 
-    template <typename Widget>
-    Widget& Find(const char* name) {
-        auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return *widget;
-    }
-    void Click(const char* button) {
-        QTest::mouseClick(&Find<QAbstractButton>(button), Qt::LeftButton);
-    }
-    QLineEdit& Field(const char* name) { return Find<QLineEdit>(name); }
+    QLineEdit& Field(const char* name) { return FindByName<QLineEdit>(*window_, name); }
     // Types over the field's whole text.
     void Type(const char* field, const QString& text) {
         Field(field).setFocus(Qt::TabFocusReason);
@@ -61,7 +50,7 @@ class ItemTextTest : public ::testing::Test {
 
     // A click on the caption cell of `row`, scrolled into view first.
     void ClickRow(int row) {
-        auto& grid = Find<ItemGrid>("itemGrid");
+        auto& grid = FindByName<ItemGrid>(*window_, "itemGrid");
         grid.verticalScrollBar()->setValue(row - 1);
         const int x = grid.LinkColumnWidth() + 1 + grid.CaptionColumnWidth() / 2;
         const int y =
@@ -72,11 +61,11 @@ class ItemTextTest : public ::testing::Test {
 
     void OpenList(const std::string& file) {
         open_list_->answers = {file};
-        Click("openListButton");
+        ClickByName(*window_, "openListButton");
     }
     void SaveList(const std::string& file) {
         save_list_->answers = {file};
-        Click("saveListButton");
+        ClickByName(*window_, "saveListButton");
     }
 
     TempFolder program_;
@@ -94,7 +83,7 @@ TEST_F(ItemTextTest, ReplacingOnlyTheLinkKeepsAWindows1252Caption) {
     EXPECT_EQ(Field("captionField").text(), QString::fromUtf8("caf\xC3\xA9"));
     EXPECT_EQ(Field("linkField").text(), "a.html");
     Type("linkField", "new.html");
-    Click("replaceItemButton");
+    ClickByName(*window_, "replaceItemButton");
     SaveList(program_ / "saved.til");
 
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
@@ -105,7 +94,7 @@ TEST_F(ItemTextTest, ReplacingOnlyTheLinkKeepsAWindows1252Caption) {
     Type("captionField", "th");
     QTest::sendKeyEvent(QTest::Click, &Field("captionField"), Qt::Key_Eacute,
                         QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
-    Click("replaceItemButton");
+    ClickByName(*window_, "replaceItemButton");
     EXPECT_EQ(window_->Items().ItemLines()[0], "new.html=th\xC3\xA9");
 }
 
@@ -141,7 +130,7 @@ TEST_F(ItemTextTest, EveryByteSurvivesClickAndReplaceOfEveryRow) {
     for (int row = 1; row <= rows; ++row) {
         SCOPED_TRACE(row);
         ClickRow(row);
-        Click("replaceItemButton");
+        ClickByName(*window_, "replaceItemButton");
     }
     SaveList(program_ / "saved.til");
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
@@ -151,16 +140,16 @@ TEST_F(ItemTextTest, EveryByteSurvivesClickAndReplaceOfEveryRow) {
 TEST_F(ItemTextTest, ALinkWithEqualsSignsComesBackAsTyped) {
     Type("captionField", "Page three");
     Type("linkField", "page.php?id=3&x=4");
-    Click("addItemButton");
+    ClickByName(*window_, "addItemButton");
     EXPECT_EQ(window_->Items().ItemLines()[1], "page.php?id&#61;3&x&#61;4=Page three");
     SaveList(program_ / "links.til");
-    Click("clearListButton");
+    ClickByName(*window_, "clearListButton");
     OpenList(program_ / "links.til");
     ClickRow(2);
     EXPECT_EQ(Field("linkField").text(), "page.php?id=3&x=4");
     EXPECT_EQ(Field("captionField").text(), "Page three");
 
-    Click("previewButton");
+    ClickByName(*window_, "previewButton");
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
     EXPECT_NE(
         GetFile(program_ / "temp/engine.js")

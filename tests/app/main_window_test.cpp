@@ -21,30 +21,24 @@
 #include "gui/services/web_browser.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/qt_widgets.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
 using testing::FakeBrowser;
 using testing::FakeMessages;
+using testing::FindByName;
 using testing::TempFolder;
-
-// A program folder as the installed program has it: templates, a style sheet and temp/.
-void MakeProgramFolder(const std::string& folder) {
-    QDir().mkpath(QString::fromStdString(folder + "system"));
-    QDir().mkpath(QString::fromStdString(folder + "Styles"));
-    QDir().mkpath(QString::fromStdString(folder + "temp"));
-    testing::PutFile(folder + "system/heading.txt", "// search data\r\n");
-    testing::PutFile(folder + "system/engine.txt",
-                     "function dolt() {\r\nfor(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n");
-    testing::PutFile(folder + "Styles/Deadhunt.css", "body { color: black; }\r\n");
-}
 
 class WindowTest : public ::testing::Test {
   protected:
     WindowTest() {
-        MakeProgramFolder(program.path());
+        // A program folder as the installed program has it: templates, style sheets and temp/.
+        testing::MakeShippedProgramFolder(program.path());
         testing::FakeServices fakes = testing::MakeFakeServices();
         messages = fakes.messages;
         browser = fakes.browser;
@@ -56,25 +50,10 @@ class WindowTest : public ::testing::Test {
         window->Preview().Builder().SetProgramFolder(program.path());
     }
 
-    QAbstractButton& Tool(const char* name) {
-        auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
-        EXPECT_NE(button, nullptr) << name;
-        return *button;
-    }
-    QWidget& Widget(const char* name) {
-        auto* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return *widget;
-    }
-    QLineEdit& Field(const char* name) {
-        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(name));
-        EXPECT_NE(field, nullptr) << name;
-        return *field;
-    }
     std::string DownButton() {
         std::string down;
         for (const char* name : {"databaseButton", "previewButton", "helpButton", "exitButton"}) {
-            if (Tool(name).isChecked()) {
+            if (FindByName<QAbstractButton>(*window, name).isChecked()) {
                 down += name;
             }
         }
@@ -83,7 +62,7 @@ class WindowTest : public ::testing::Test {
     std::string VisiblePage() {
         std::string shown;
         for (const char* name : {"databasePage", "previewPage", "helpPage"}) {
-            if (Widget(name).isVisibleTo(window.get())) {
+            if (FindByName(*window, name).isVisibleTo(window.get())) {
                 shown += name;
             }
         }
@@ -107,6 +86,8 @@ class WindowTest : public ::testing::Test {
     std::string started_in;
 };
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_EQ(window->objectName(), "mainWindow");
     EXPECT_EQ(window->windowTitle(), "Tolvane Builder v.1.3.00");
@@ -114,9 +95,9 @@ TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_EQ(window->size(), QSize(535, 300));
     EXPECT_EQ(DownButton(), "databaseButton");
     EXPECT_EQ(VisiblePage(), "databasePage");
-    EXPECT_EQ(Widget("toolBar").geometry(), QRect(0, 0, 75, 300));
+    EXPECT_EQ(FindByName(*window, "toolBar").geometry(), QRect(0, 0, 75, 300));
     for (const char* page : {"databasePage", "previewPage", "helpPage"}) {
-        EXPECT_EQ(Widget(page).geometry(), QRect(75, 0, 460, 300)) << page;
+        EXPECT_EQ(FindByName(*window, page).geometry(), QRect(75, 0, 460, 300)) << page;
     }
     // Start: the browser went home and the program folder is the program file's.
     EXPECT_EQ(browser->calls, std::vector<std::string>{"GoHome"});
@@ -124,6 +105,8 @@ TEST_F(WindowTest, StartsWithItsCaptionPlaceSizeAndTheDatabasePage) {
     EXPECT_TRUE(messages->errors.empty());
 }
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(WindowTest, ToolButtonsAreSquareCaptionedUnderTheirGlyphAndNameTheirKeys) {
     const struct {
         const char* name;
@@ -136,13 +119,13 @@ TEST_F(WindowTest, ToolButtonsAreSquareCaptionedUnderTheirGlyphAndNameTheirKeys)
                    {"helpButton", "Help", 150, "Ctrl+3", "Help (Ctrl+3)"},
                    {"exitButton", "Exit", 225, "Ctrl+Q", "Exit (Ctrl+Q)"}};
     for (const auto& b : buttons) {
-        QAbstractButton& button = Tool(b.name);
+        QAbstractButton& button = FindByName<QAbstractButton>(*window, b.name);
         EXPECT_EQ(button.text(), b.caption);
         EXPECT_EQ(button.geometry(), QRect(0, b.top, 75, 75)) << b.name;
         EXPECT_EQ(button.focusPolicy(), Qt::NoFocus) << b.name;
         EXPECT_EQ(button.shortcut(), QKeySequence(QString::fromLatin1(b.key))) << b.name;
         EXPECT_EQ(button.toolTip(), b.tip);
-        EXPECT_EQ(button.parentWidget(), &Widget("toolBar"));
+        EXPECT_EQ(button.parentWidget(), &FindByName(*window, "toolBar"));
     }
 }
 
@@ -155,7 +138,7 @@ TEST_F(WindowTest, ClickingAToolButtonPutsItDownAndShowsItsPage) {
                  {"previewButton", "previewPage"},   {"helpButton", "helpPage"},
                  {"databaseButton", "databasePage"}};
     for (const auto& step : steps) {
-        QTest::mouseClick(&Tool(step.button), Qt::LeftButton);
+        ClickByName(*window, step.button);
         EXPECT_EQ(DownButton(), step.button);
         EXPECT_EQ(VisiblePage(), step.page) << "after " << step.button;
     }
@@ -163,7 +146,7 @@ TEST_F(WindowTest, ClickingAToolButtonPutsItDownAndShowsItsPage) {
 }
 
 TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
-    QAbstractButton& help = Tool("helpButton");
+    QAbstractButton& help = FindByName<QAbstractButton>(*window, "helpButton");
     const struct {
         QPoint release;
         bool clicks;
@@ -175,7 +158,7 @@ TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
         {{10, 75}, true},   // the bottom edge row counts as inside
     };
     for (const auto& c : cases) {
-        QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+        ClickByName(*window, "databaseButton");
         QTest::mousePress(&help, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::mouseRelease(&help, Qt::LeftButton, {}, c.release);
         EXPECT_EQ(DownButton(), c.clicks ? "helpButton" : "databaseButton")
@@ -185,7 +168,7 @@ TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
 }
 
 TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(VisiblePage(), "previewPage");
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
     EXPECT_EQ(browser->calls.back(), PreviewAddress());
@@ -197,7 +180,7 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
     }
 
     // Pressed again while down: it builds again.
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
     EXPECT_EQ(DownButton(), "previewButton");
 }
@@ -206,7 +189,7 @@ TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // Through the window system, which turns the second press into a double-click.
-    QAbstractButton& preview = Tool("previewButton");
+    QAbstractButton& preview = FindByName<QAbstractButton>(*window, "previewButton");
     const QPoint centre = preview.mapTo(window.get(), preview.rect().center());
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
@@ -222,7 +205,7 @@ TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {
 
 TEST_F(WindowTest, AFailedPreviewBuildShowsTheErrorAndKeepsThePreviewPage) {
     QDir().remove(QString::fromStdString(program.path() + "system/heading.txt"));
-    QTest::mouseClick(&Tool("previewButton"), Qt::LeftButton);
+    ClickByName(*window, "previewButton");
     EXPECT_EQ(VisiblePage(), "previewPage");
     EXPECT_EQ(DownButton(), "previewButton");
     ASSERT_EQ(messages->errors.size(), 1u);
@@ -259,7 +242,7 @@ TEST_F(WindowTest, SizeChangesAreRefusedWhileMovesWork) {
 
 TEST_F(WindowTest, StartsWithTheCaptionFieldFocusedAndItsTextSelected) {
     ShowActive();
-    QLineEdit& caption = Field("captionField");
+    QLineEdit& caption = FindByName<QLineEdit>(*window, "captionField");
     EXPECT_EQ(QApplication::focusWidget(), &caption);
     EXPECT_FALSE(caption.text().isEmpty());
     EXPECT_EQ(caption.selectedText(), caption.text());
@@ -267,8 +250,8 @@ TEST_F(WindowTest, StartsWithTheCaptionFieldFocusedAndItsTextSelected) {
 
 TEST_F(WindowTest, AOneLineFieldSelectsAllUnlessFocusedByTheMouse) {
     ShowActive();
-    QLineEdit& link = Field("linkField");
-    QLineEdit& caption = Field("captionField");
+    QLineEdit& link = FindByName<QLineEdit>(*window, "linkField");
+    QLineEdit& caption = FindByName<QLineEdit>(*window, "captionField");
     const struct {
         const char* how;
         std::function<void()> focus;
@@ -289,15 +272,15 @@ TEST_F(WindowTest, AOneLineFieldSelectsAllUnlessFocusedByTheMouse) {
 
 TEST_F(WindowTest, AHiddenPageGivesItsFocusToTheWindowNotToTheNextPage) {
     ShowActive();
-    ASSERT_EQ(QApplication::focusWidget(), &Field("captionField"));
-    QTest::mouseClick(&Tool("helpButton"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), &FindByName<QLineEdit>(*window, "captionField"));
+    ClickByName(*window, "helpButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
-    QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+    ClickByName(*window, "databaseButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
 
     // "Database" while it is down: the focused field of its page loses the focus too.
-    Field("linkField").setFocus(Qt::OtherFocusReason);
-    QTest::mouseClick(&Tool("databaseButton"), Qt::LeftButton);
+    FindByName<QLineEdit>(*window, "linkField").setFocus(Qt::OtherFocusReason);
+    ClickByName(*window, "databaseButton");
     EXPECT_EQ(QApplication::focusWidget(), window.get());
     EXPECT_EQ(VisiblePage(), "databasePage");
 }
@@ -322,7 +305,7 @@ TEST_F(WindowTest, ExitClosesTheWindowAndEveryCloseEndsTheProgram) {
         window->show();
         QTimer::singleShot(0, window.get(), [&] {
             if (by_exit_button) {
-                QTest::mouseClick(&Tool("exitButton"), Qt::LeftButton);
+                ClickByName(*window, "exitButton");
             } else {
                 window->close();
             }
@@ -341,7 +324,7 @@ TEST_F(WindowTest, ClosingWithAChangedListAsksSaveDiscardOrCancel) {
         const char* how;
         std::function<void()> close;
     } ways[] = {
-        {"Exit", [&] { QTest::mouseClick(&Tool("exitButton"), Qt::LeftButton); }},
+        {"Exit", [&] { ClickByName(*window, "exitButton"); }},
         {"close box", [&] { window->windowHandle()->close(); }},
         {"Ctrl+Q",
          [&] { QTest::keyClick(window->windowHandle(), Qt::Key_Q, Qt::ControlModifier); }},
@@ -436,7 +419,7 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
         (std::vector<std::string>{"index.shtml=First record", "a.html=Alpha", "b.html=Beta"}));
 
     // Into the grid by Tab, down to Beta, and up one row.
-    for (int tabs = 0; QApplication::focusWidget() != &Widget("itemGrid"); ++tabs) {
+    for (int tabs = 0; QApplication::focusWidget() != &FindByName(*window, "itemGrid"); ++tabs) {
         ASSERT_LT(tabs, 20);
         press(Qt::Key_Tab);
     }
@@ -463,7 +446,8 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
     QDir().mkpath(QString::fromStdString(program / "site"));
     export_search->answers = {program / "site/index.html"};
     // From a field of the Preview page, whose own keys leave Ctrl+E alone.
-    for (int tabs = 0; QApplication::focusWidget() != &Field("titleField"); ++tabs) {
+    for (int tabs = 0; QApplication::focusWidget() != &FindByName<QLineEdit>(*window, "titleField");
+         ++tabs) {
         ASSERT_LT(tabs, 20);
         press(Qt::Key_Tab);
     }
@@ -488,15 +472,15 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
          {"captionField", "linkField", "addItemButton", "replaceItemButton", "deleteItemButton",
           "saveListButton", "openListButton", "clearListButton", "itemGrid", "moveUpButton",
           "moveDownButton", "moveToTopButton", "moveToBottomButton"}},
-        {"helpButton", {"agreementText"}},
+        {"helpButton", {"agreementText", "webSiteLink"}},
         {"previewButton",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
           "buildPreviewButton", "exportSearchButton", "styleChooser"}},
     };
     for (const auto& page : pages) {
-        QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);
+        ClickByName(*window, page.tool_button);
         for (const char* name : page.controls) {
-            QWidget& control = Widget(name);
+            QWidget& control = FindByName(*window, name);
             window->setFocus(Qt::OtherFocusReason);
             const QImage without = control.grab().toImage();
             control.setFocus(Qt::OtherFocusReason);
@@ -539,14 +523,14 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
          "titleField",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
           "buildPreviewButton", "exportSearchButton", "styleChooser"}},
-        {"helpButton", "agreementText", {"agreementText"}},
+        {"helpButton", "agreementText", {"agreementText", "webSiteLink"}},
     };
     for (const auto& page : pages) {
-        QTest::mouseClick(&Tool(page.tool_button), Qt::LeftButton);
+        ClickByName(*window, page.tool_button);
         std::set<std::string> reached;
         // Forwards, then backwards; the grid passes the focus on from its one item.
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            for (QWidget* control : FocusWalk(Widget(page.first_control), key)) {
+            for (QWidget* control : FocusWalk(FindByName(*window, page.first_control), key)) {
                 const std::string name = control->objectName().toStdString();
                 reached.insert(name);
                 EXPECT_FALSE(control->accessibleName().isEmpty()) << name;
@@ -577,7 +561,7 @@ TEST_F(WindowTest, ButtonsWithoutCaptionSayWhatTheyDoInATipAndToScreenReaders) {
 // shows it, with the Preview page's title and button caption in its document.
 TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     TempFolder program;
-    MakeProgramFolder(program.path());
+    testing::MakeShippedProgramFolder(program.path());
     auto* web = new WebBrowser;
     testing::FakeServices fakes = testing::MakeFakeServices(std::unique_ptr<BrowserWidget>(web));
     FakeMessages& messages = *fakes.messages;
@@ -585,12 +569,12 @@ TEST(WindowWithWebTest, PreviewShowsTheBuiltPageInTheBrowserView) {
     window.Preview().Builder().SetProgramFolder(program.path());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.findChild<WebBrowser*>("browserView"), web);
+    EXPECT_EQ(&FindByName<WebBrowser>(window, "browserView"), web);
     // The window is on screen before the web engine starts: the Database page needs none.
     EXPECT_FALSE(web->EngineStarted());
     const WId shown_as = window.winId();
 
-    QTest::mouseClick(window.findChild<QAbstractButton*>("previewButton"), Qt::LeftButton);
+    ClickByName(window, "previewButton");
     ASSERT_TRUE(messages.errors.empty()) << messages.errors.front();
     ASSERT_TRUE(testing::WaitForLoad(web->Engine()));
     // The engine joined the window without the window being made anew: no flash, and the

@@ -17,13 +17,17 @@
 #include "gui/pages/preview_page.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/qt_widgets.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
 using testing::FakeBrowser;
 using testing::FakeChooser;
 using testing::FakeMessages;
+using testing::FindByName;
 using testing::GetFile;
 using testing::PutFile;
 using testing::ScopedEnvironment;
@@ -57,23 +61,8 @@ class WindowFaultsTest : public ::testing::Test {
     }
 
     void MakeProgramFolder() {
-        for (const char* folder : {"system", "Styles", "temp"}) {
-            std::filesystem::create_directories(program_ / folder);
-        }
-        PutFile(program_ / "system/heading.txt", "var Keyword = new Array();\r\n");
-        PutFile(program_ / "system/engine.txt",
-                "function dolt() {\r\nfor(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n");
-        PutFile(program_ / "Styles/Deadhunt.css", "body { color: black; }\r\n");
-    }
-
-    template <typename Widget>
-    Widget& Find(const char* name) {
-        auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return *widget;
-    }
-    void Click(const char* name) {
-        QTest::mouseClick(&Find<QAbstractButton>(name), Qt::LeftButton);
+        testing::MakeProgramFolder(program_.path(),
+                                   {.styles = {{"Deadhunt", "body { color: black; }\r\n"}}});
     }
 
     std::string PreviewAddress() const {
@@ -83,15 +72,15 @@ class WindowFaultsTest : public ::testing::Test {
     // The window works on: a build succeeds and the Database page adds an item.
     void ExpectUsable() {
         const std::size_t shown = browser_->Count(PreviewAddress());
-        Click("previewButton");
+        ClickByName(*window_, "previewButton");
         EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 1);
-        Click("buildPreviewButton");
+        ClickByName(*window_, "buildPreviewButton");
         EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 2);
-        Click("databaseButton");
+        ClickByName(*window_, "databaseButton");
         const int items = window_->Items().ItemCount();
-        Find<QLineEdit>("linkField").setText("after.html");
-        Find<QLineEdit>("captionField").setText("After the fault");
-        Click("addItemButton");
+        FindByName<QLineEdit>(*window_, "linkField").setText("after.html");
+        FindByName<QLineEdit>(*window_, "captionField").setText("After the fault");
+        ClickByName(*window_, "addItemButton");
         EXPECT_EQ(window_->Items().ItemCount(), items + 1);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -117,7 +106,7 @@ TEST_F(WindowFaultsTest, AFailedBuildShowsItsErrorAndLeavesTheWindowUsable) {
     } cases[] = {
         {"heading template missing",
          [&] { std::filesystem::remove(program + "system/heading.txt"); },
-         [&] { PutFile(program + "system/heading.txt", "var Keyword = new Array();\r\n"); },
+         [&] { PutFile(program + "system/heading.txt", testing::kSmallHeading); },
          "Cannot open file \"" + program + "system/heading.txt\". No such file or directory."},
         {"preview folder missing and the cache folder a file",
          [&] {
@@ -143,7 +132,7 @@ TEST_F(WindowFaultsTest, AFailedBuildShowsItsErrorAndLeavesTheWindowUsable) {
         messages_->errors.clear();
         browser_->calls.clear();
         for (const char* button : {"previewButton", "buildPreviewButton"}) {
-            Click(button);
+            ClickByName(*window_, button);
         }
         ASSERT_EQ(messages_->errors.size(), 2u);
         for (const std::string& error : messages_->errors) {
@@ -169,13 +158,13 @@ TEST_F(WindowFaultsTest, AFailedExportShowsItsErrorAndWritesNothing) {
         {program + "index.html", "I/O error 183."},
         {program + "no such folder/index.html", "Invalid filename."},
     };
-    Click("previewButton");
+    ClickByName(*window_, "previewButton");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         export_search_->answers = {c.chosen};
         messages_->errors.clear();
         browser_->calls.clear();
-        Click("exportSearchButton");
+        ClickByName(*window_, "exportSearchButton");
         ASSERT_EQ(messages_->errors.size(), 1u);
         EXPECT_EQ(ErrorBoxText(messages_->errors[0]), c.box_text);
         EXPECT_TRUE(browser_->calls.empty());
@@ -196,8 +185,8 @@ TEST_F(WindowFaultsTest, AFailedOpenOrSaveShowsItsErrorAndKeepsTheList) {
     std::filesystem::remove(program + "brief.til");  // gone between the dialog and the read
     save_list_->answers = {program + "no folder/list"};
 
-    Click("openListButton");
-    Click("saveListButton");
+    ClickByName(*window_, "openListButton");
+    ClickByName(*window_, "saveListButton");
     ASSERT_EQ(messages_->errors.size(), 2u);
     EXPECT_EQ(ErrorBoxText(messages_->errors[0]),
               "Cannot open file \"" + program + "brief.til\". No such file or directory.");
@@ -225,7 +214,7 @@ TEST_F(WindowFaultsTest, AFullDiskShowsStreamWriteErrorAndKeepsTheFormerPage) {
     PutFile(disk.path() + "engine.js", "former script");
     window_->Items().AppendItem("big.html", std::string(512 * 1024, 'x'));
 
-    Click("previewButton");
+    ClickByName(*window_, "previewButton");
     ASSERT_EQ(messages_->errors.size(), 1u);
     EXPECT_EQ(ErrorBoxText(messages_->errors[0]), "Stream write error.");
     EXPECT_EQ(GetFile(disk.path() + "engine.js"), "former script");
@@ -245,10 +234,10 @@ TEST_F(WindowFaultsTest, AMillionItemsOpenAndBuildUnderTheWaitCursor) {
     PutFile(program_ / "million.til", million);
     open_list_->answers = {program_ / "million.til"};
 
-    Click("openListButton");
+    ClickByName(*window_, "openListButton");
     ASSERT_EQ(window_->Items().ItemCount(), 1'000'000);
     EXPECT_EQ(window_->Items().RowCount(), 1'000'001);
-    Click("previewButton");
+    ClickByName(*window_, "previewButton");
 
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
     EXPECT_EQ(browser_->waited, std::vector<bool>{true});
@@ -268,17 +257,17 @@ TEST_F(WindowFaultsTest, AHundredMegabyteLineOpensShowsSavesAndBuilds) {
     // The grid cursor below the new list's end makes the grid select the new item, so the
     // fields show it.
     window_->Items().SetItemLines(LineList{"a=1", "b=2"});
-    window_->Items().MoveRequest(1, 2);
+    window_->Items().MoveRequest(Column::kCaption, 2);
     open_list_->answers = {program_ / "big.til"};
     save_list_->answers = {program_ / "again.til"};
 
-    Click("openListButton");
-    EXPECT_EQ(Find<QLineEdit>("captionField").text().size(),
+    ClickByName(*window_, "openListButton");
+    EXPECT_EQ(FindByName<QLineEdit>(*window_, "captionField").text().size(),
               static_cast<qsizetype>(caption.size()));
-    EXPECT_EQ(Find<QLineEdit>("linkField").text(), "big.html");
-    Click("saveListButton");
+    EXPECT_EQ(FindByName<QLineEdit>(*window_, "linkField").text(), "big.html");
+    ClickByName(*window_, "saveListButton");
     EXPECT_TRUE(GetFile(program_ / "again.til") == file);
-    Click("previewButton");
+    ClickByName(*window_, "previewButton");
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
     EXPECT_NE(GetFile(program_ / "temp/engine.js").find("Keyword [1] = \"" + caption + "\"\r\n"),
               std::string::npos);

@@ -13,6 +13,7 @@
 
 #include "cli/command_run.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 
 namespace tolvane {
 namespace {
@@ -27,11 +28,8 @@ using testing::TempFolder;
 class CommandFaultsTest : public ::testing::Test {
   protected:
     CommandFaultsTest() {
-        std::filesystem::create_directories(program_ / "system");
-        std::filesystem::create_directories(program_ / "Styles");
-        PutFile(program_ / "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ / "system/engine.txt", "for(var i=1; i<=Keyword[0]; i++) {}\n");
-        PutFile(program_ / "Styles/Deadhunt.css", "body {}\n");
+        testing::MakeProgramFolder(
+            program_.path(), {.styles = {{"Deadhunt", "body {}\n"}}, .preview_folder = false});
         PutFile(list_, "index.shtml=First record\r\n");
     }
 
@@ -77,7 +75,9 @@ TEST_F(CommandFaultsTest, AFullDiskKeepsTheFormerOutput) {
         big_list += "page" + std::to_string(i) + ".html=Caption number " + std::to_string(i) + "\n";
     }
     PutFile(list_, big_list);
-    EXPECT_EQ(Run({"-o", disk.path(), list_}), "1|tolvane-build: Stream write error.\n");
+    EXPECT_EQ(Run({"-o", disk.path(), list_}), "1|tolvane-build: Cannot write file \"" +
+                                                   disk.path() +
+                                                   "engine.js\". No space left on device.\n");
     EXPECT_EQ(GetFile(disk.path() + "engine.js"), "former");
 }
 
@@ -100,7 +100,7 @@ TEST_F(CommandFaultsTest, MissingRightsAsAnUnprivilegedUser) {
          "1|tolvane-build: Cannot create file \"" + locked + "engine.js\". Permission denied.\n"},
         {"new output folder in a read-only folder",
          {"-o", locked + "new", list_},
-         "1|tolvane-build: File access denied.\n"},
+         "1|tolvane-build: Cannot create folder \"" + locked + "new\". Permission denied.\n"},
         {"unreadable list",
          {"-o", dir_ / "out", dir_ / "secret.til"},
          "1|tolvane-build: Cannot open file \"" + dir_.path() +
@@ -123,11 +123,12 @@ TEST_F(CommandFaultsTest, FailingStandardStreamsAreNoSuccess) {
         std::string redirections;
         std::string seen;
     } cases[] = {
-        {"help to a full device", "--help", ">/dev/full", "1|tolvane-build: Stream write error.\n"},
+        {"help to a full device", "--help", ">/dev/full",
+         "1|tolvane-build: Cannot write to standard output. No space left on device.\n"},
         {"version to a full device", "--version", ">/dev/full",
-         "1|tolvane-build: Stream write error.\n"},
+         "1|tolvane-build: Cannot write to standard output. No space left on device.\n"},
         {"a folder as standard input", "-o '" + dir_ / "out" + "' -", "<'" + dir_ / "folder" + "'",
-         "1|tolvane-build: Cannot read the item list from standard input.\n"},
+         "1|tolvane-build: Cannot read the item list from standard input. Is a directory.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -147,15 +148,86 @@ TEST_F(CommandFaultsTest, BigAndBinaryListsOnAPipeBuild) {
         const char* kind;
         std::string file;
         std::string count_line;
+        std::string seen;
     } cases[] = {
-        {"1,000,000 lines", dir_ / "million.til", "Keyword [0] = 1000000\r\n"},
-        {"an image", dir_ / "image.til", "Keyword [0] = 2\r\n"},
+        {"1,000,000 lines", dir_ / "million.til", "Keyword [0] = 1000000\r\n", "0|"},
+        {"an image", dir_ / "image.til", "Keyword [0] = 2\r\n",
+         "1|tolvane-build: The list \"standard input\" holds a NUL byte in line 3: only the items "
+         "before it were read.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string out = dir_ / "out/";
-        EXPECT_EQ(RunProgram("-o '" + out + "' -", "", c.file), "0|");
+        EXPECT_EQ(RunProgram("-o '" + out + "' -", "", c.file), c.seen);
         EXPECT_NE(GetFile(out + "engine.js").find(c.count_line), std::string::npos);
+    }
+}
+
+// The list saved onto itself in a folder that refuses new files (so the save writes the file in
+// place) while the build still reads it: the list is read before, never pulled away under it.
+TEST_F(CommandFaultsTest, AListSavedOntoItselfInAReadOnlyFolderIsKept) {
+    const std::string shared = dir_ / "shared/";
+    std::filesystem::create_directories(shared);
+    std::string list;
+    for (int i = 0; i < 5000; ++i) {
+        list += "page" + std::to_string(i) + ".html=Caption " + std::to_string(i) + "\r\n";
+    }
+    PutFile(shared + "list.til", list);
+    ::chmod((shared + "list.til").c_str(), 0666);
+    ::chmod(shared.c_str(), 0555);
+    const std::string out = dir_ / "out/";
+    EXPECT_EQ(RunUnprivileged([&] {
+                  return Run({shared + "list.til", "--save-list", shared + "list.til", "-o", out});
+              }),
+              "0|");
+    EXPECT_EQ(GetFile(shared + "list.til"), list);
+    EXPECT_NE(GetFile(out + "engine.js").find("Keyword [0] = 5000\r\n"), std::string::npos);
+}
+
+// A list or tags file with no end (a device) is refused after a cap, naming it.
+TEST_F(CommandFaultsTest, EndlessFilesAreRefusedByName) {
+    const std::string endless =
+        "Cannot read file \"/dev/zero\". It is no regular file and gave more than 256 MiB without "
+        "an end.\n";
+    EXPECT_EQ(Run({"-o", dir_ / "out", "/dev/zero"}), "1|tolvane-build: " + endless);
+    EXPECT_EQ(Run({"-o", dir_ / "out", "--tags", "/dev/zero", list_}),
+              "1|tolvane-build: " + endless);
+    EXPECT_EQ(RunProgram("-o '" + dir_ / "out" + "' -", "</dev/zero"),
+              "1|tolvane-build: Cannot read the item list from standard input. It gave more than "
+              "256 MiB without an end.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out/engine.js"));
+}
+
+// Builds into one folder at the same time, with different lists, titles and styles: each folder
+// ends with one build's whole set of files, never a mix of two.
+TEST_F(CommandFaultsTest, ConcurrentBuildsIntoOneFolderLeaveOneWholeSet) {
+    PutFile(program_ / "Styles/Pink Angel.css", "pink {}\n");
+    for (const char* side : {"a", "b"}) {
+        std::string list;
+        for (int i = 0; i < 20000; ++i) {
+            list += std::string(side) + std::to_string(i) + ".html=" + side + " caption\r\n";
+        }
+        PutFile(dir_ / side + ".til", list);
+    }
+    constexpr int kPairs = 20;
+    std::string command;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const std::string out = dir_ / "out" + std::to_string(pair);
+        const std::string program = "'" + std::string(TOLVANE_BUILD_PROGRAM) + "' --data '" +
+                                    program_.path() + "' -o '" + out + "' ";
+        command += program + "-t TitleA '" + dir_ / "a.til" + "' & ";
+        command += program + "-t TitleB -s 'Pink Angel' '" + dir_ / "b.til" + "' & ";
+    }
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int pair = 0; pair < kPairs; ++pair) {
+        SCOPED_TRACE(pair);
+        const std::string out = dir_ / "out" + std::to_string(pair) + "/";
+        const bool a = GetFile(out + "engine.js").find("\"a caption\"") != std::string::npos;
+        EXPECT_EQ(GetFile(out + "index.html").find(a ? "TitleA" : "TitleB") != std::string::npos,
+                  true);
+        EXPECT_EQ(GetFile(out + "style.css"), a ? "body {}\r\n" : "pink {}\r\n");
+        EXPECT_EQ(testing::FolderListing(out), "engine.js index.html style.css");
     }
 }
 

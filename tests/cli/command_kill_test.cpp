@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 
 namespace tolvane {
 namespace {
@@ -44,12 +45,8 @@ struct KillPoint {
 class CommandKillTest : public ::testing::Test {
   protected:
     CommandKillTest() {
-        std::filesystem::create_directories(program_ / "system");
-        std::filesystem::create_directories(program_ / "Styles");
-        PutFile(program_ / "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ / "system/engine.txt",
-                "function dolt() {}\nfor(var i=1; i<=Keyword[0];\n");
-        PutFile(program_ / "Styles/Deadhunt.css", "body {}\n");
+        testing::MakeProgramFolder(
+            program_.path(), {.styles = {{"Deadhunt", "body {}\n"}}, .preview_folder = false});
         std::string list;
         for (int i = 1; i <= kItems; ++i) {
             list += "https://www.example.org/page" + std::to_string(i) + ".html=Caption " +

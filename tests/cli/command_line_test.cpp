@@ -14,8 +14,8 @@ TEST(ParseCommandLineTest, DefaultsWithOnlyAList) {
     EXPECT_EQ(line.title, "Site Search");
     EXPECT_EQ(line.button_caption, "Search");
     EXPECT_FALSE(line.tags_file.has_value());
-    EXPECT_EQ(line.style_index, kDefaultStyleIndex);
-    EXPECT_EQ(line.style_file, "");
+    EXPECT_EQ(line.style, StyleChoice::FromText("Deadhunt"));
+    EXPECT_FALSE(line.style.IsFile());
     EXPECT_FALSE(line.data_folder.has_value());
     EXPECT_FALSE(line.show_help || line.show_version);
 }
@@ -29,6 +29,7 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
         {"--output=out", "--title=Find", "--button=Go", "--tags=t.txt", "--style=Zergs", "--data=d",
          "l.til"},
         {"l.til", "-oout", "-tFind", "-bGo", "--tags=t.txt", "-sZergs", "--data=d"},
+        {"l.til", "-o=out", "-t=Find", "-b=Go", "-s=Zergs", "--tags=t.txt", "--data=d"},
     };
     for (const Arguments& arguments : spellings) {
         const CommandLine line = ParseCommandLine(arguments);
@@ -37,31 +38,37 @@ TEST(ParseCommandLineTest, EveryOptionInEverySpelling) {
         EXPECT_EQ(line.title, "Find");
         EXPECT_EQ(line.button_caption, "Go");
         EXPECT_EQ(line.tags_file, "t.txt");
-        EXPECT_EQ(line.style_index, 7);
+        EXPECT_EQ(line.style, StyleChoice::FromText("Zergs"));
         EXPECT_EQ(line.data_folder, "d");
     }
 }
 
-TEST(ParseCommandLineTest, StyleNamesPickEntriesAnythingElseIsAFile) {
+TEST(ParseCommandLineTest, StyleNamesPickEntriesPathsAreFilesOtherNamesAreRefused) {
     const struct {
         const char* style;
-        int index;
-        const char* file;
+        bool is_file;
+        const char* chosen;
     } cases[] = {
-        {"Dark Style", 1, ""},    {"Deadhunt", 2, ""},
-        {"Serious Style", 6, ""}, {"Zergs", 7, ""},
-        {"zergs", 0, "zergs"},    {"[Select CSS]", 0, "[Select CSS]"},
-        {"my.css", 0, "my.css"},  {"/abs/Dark Style.css", 0, "/abs/Dark Style.css"},
+        {"Dark Style", false, "Dark Style"},
+        {"Deadhunt", false, "Deadhunt"},
+        {"Serious Style", false, "Serious Style"},
+        {"Zergs", false, "Zergs"},
+        {"zergs", false, "Zergs"},
+        {"my.css", true, "my.css"},
+        {"/abs/Dark Style.css", true, "/abs/Dark Style.css"},
     };
     for (const auto& c : cases) {
         const CommandLine line = ParseCommandLine({"-s", c.style, "l"});
-        EXPECT_EQ(line.style_index, c.index) << c.style;
-        EXPECT_EQ(line.style_file, c.file) << c.style;
+        EXPECT_EQ(line.style.IsFile(), c.is_file) << c.style;
+        EXPECT_EQ(line.style.Text(), c.chosen);
     }
+    // No style, no file and not shaped like a path: a misspelt name.
+    EXPECT_THROW(ParseCommandLine({"-s", "[Select CSS]", "l"}), UsageError);
+    EXPECT_THROW(ParseCommandLine({"-s", "Zerg", "l"}), UsageError);
     // The last of a repeated option counts, also when it goes back to a named style.
     const CommandLine line = ParseCommandLine({"-s", "x.css", "--style", "Inferno", "l"});
-    EXPECT_EQ(line.style_index, 3);
-    EXPECT_EQ(line.style_file, "");
+    EXPECT_EQ(line.style, StyleChoice::FromText("Inferno"));
+    EXPECT_FALSE(line.style.IsFile());
 }
 
 TEST(ParseCommandLineTest, ListNamesThatLookLikeOptions) {
@@ -108,8 +115,10 @@ TEST(ParseCommandLineTest, BadUsageNamesTheProblem) {
         {{"-x", "l"}, "unknown option '-x'"},
         {{"--bogus=1", "l"}, "unknown option '--bogus'"},
         {{"--Title", "x", "l"}, "unknown option '--Title'"},
-        {{"--help=1"}, "unknown option '--help'"},
-        {{"-hx"}, "unknown option '-h'"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"l", "--version=2"}, "--version takes no value"},
+        {{"-hx"}, "-h takes no value"},
+        {{"-o=", "l"}, "option '-o' needs a non-empty value"},
         {{"l", "-o"}, "option '-o' needs a value"},
         {{"l", "--tags"}, "option '--tags' needs a value"},
         {{"-o", "", "l"}, "option '-o' needs a non-empty value"},

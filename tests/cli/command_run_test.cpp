@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "core/build/search_build.h"
+#include "core/files/paths.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/site_fixture.h"
 
 namespace tolvane {
@@ -30,14 +32,9 @@ struct RunResult {
 class CommandRunTest : public ::testing::Test {
   protected:
     CommandRunTest() : program_(dir_ / "program/") {
-        for (const char* folder : {"system", "Styles"}) {
-            std::filesystem::create_directories(program_ + folder);
-        }
-        PutFile(program_ + "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ + "system/engine.txt",
-                "function dolt() {}\nfor(var i=1; i<=Keyword[0]; i++) {}\n");
-        PutFile(program_ + "Styles/Deadhunt.css", "deadhunt\n");
-        PutFile(program_ + "Styles/Pink Angel.css", "pink\n");
+        testing::MakeProgramFolder(
+            program_, {.styles = {{"Deadhunt", "deadhunt\n"}, {"Pink Angel", "pink\n"}},
+                       .preview_folder = false});
         PutFile(list_, "index.shtml=First record\r\nabout.html=About us\r\n");
     }
 
@@ -139,7 +136,9 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
         {"missing tags file",
          {"--tags", dir_ / "t", "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() + "t\". No such file or directory.\n"},
-        {"output is a file", {"-o", dir_ / "a file", list_}, "tolvane-build: I/O error 183.\n"},
+        {"output is a file",
+         {"-o", dir_ / "a file", list_},
+         "tolvane-build: Cannot create folder \"" + dir_.path() + "a file\". File exists.\n"},
         {"missing template",
          {"--data", dir_.path(), "-o", out_, list_},
          "tolvane-build: Cannot open file \"" + dir_.path() +
@@ -157,10 +156,15 @@ TEST_F(CommandRunTest, ErrorsAreReportedInTheWindowsWords) {
 TEST_F(CommandRunTest, StyleFailureIsReportedAfterTheOtherFiles) {
     std::filesystem::create_directories(out_);
     PutFile(out_ + "style.css", "former");
-    for (const char* style : {"Inferno", "missing.css"}) {
+    const std::string missing = dir_ / "missing.css";
+    for (const std::string& style : {std::string("Inferno"), missing}) {
         const RunResult result = Run({"-s", style, "-o", out_, list_});
         EXPECT_EQ(result.status, kExitFailed) << style;
-        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file!\n") << style;
+        // The window's notice, then the file and the reason.
+        const std::string file = style == missing ? missing : program_ + "Styles/Inferno.css";
+        EXPECT_EQ(result.errors, "tolvane-build: Can't load CSS file! Cannot open file \"" + file +
+                                     "\". No such file or directory.\n")
+            << style;
         EXPECT_EQ(GetFile(out_ + "index.html"), IndexPageText("Site Search", "Search"));
         EXPECT_NE(GetFile(out_ + "engine.js").find("About us"), std::string::npos);
         EXPECT_EQ(GetFile(out_ + "style.css"), "former");
@@ -213,6 +217,127 @@ TEST_F(CommandRunTest, ScannedPagesFollowTheListAndAreSavedAsAList) {
     EXPECT_NE(GetFile(out_ + "engine.js").find(ScriptItemLines(expected)), std::string::npos);
 }
 
+// The search page never goes among the pages it lists: not into the site folder (the repro:
+// "cd site && tolvane-build --scan ."), not into a folder of it that holds pages, not into a
+// folder above it. Its export folder, and a new folder in it, are fine.
+TEST_F(CommandRunTest, ScansNeverWriteAmongTheSitesPages) {
+    const FixtureSite fixture;
+    const std::string site = fixture.Site();
+    const std::string home = GetFile(site + "/index.html");
+    const std::string refusal =
+        "Cannot write the search page into \"%s\": it holds the pages of "
+        "the site it lists. Write it into \"" +
+        site + "/Tolvane Project\" instead.\n";
+    const auto refused = [&](const std::string& folder) {
+        std::string text = refusal;
+        return "tolvane-build: " + text.replace(text.find("%s"), 2, folder);
+    };
+    const std::string command = "cd '" + site + "' && '" + std::string(TOLVANE_BUILD_PROGRAM) +
+                                "' --data '" + program_ + "' --scan . 2>'" + dir_ / "errors" + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitFailed);
+    std::string expected = refusal;
+    expected.replace(expected.find("%s"), 2, site);
+    EXPECT_EQ(
+        GetFile(dir_ / "errors"),
+        "tolvane-build: " + expected.replace(expected.find(site + "/Tolvane"), site.size(), "."));
+    for (const std::string& folder : {site, site + "/blog/", fixture.Parent() + "."}) {
+        const RunResult result = Run({"--scan", site, "-o", folder});
+        EXPECT_EQ(result.status, kExitFailed) << folder;
+        std::string shown = AbsolutePath(folder);
+        EXPECT_EQ(result.errors, refused(shown.substr(0, shown.find_last_not_of('/') + 1)))
+            << folder;
+    }
+    EXPECT_EQ(GetFile(site + "/index.html"), home);
+    EXPECT_FALSE(std::filesystem::exists(site + "/engine.js"));
+    for (const std::string& folder : {site + "/Tolvane Project", site + "/search"}) {
+        EXPECT_EQ(Run({"--scan", site, "-o", folder}).status, kExitBuilt) << folder;
+    }
+}
+
+// Pages over the scan's limits are named on standard error, one line each, then counted.
+TEST_F(CommandRunTest, SkippedPagesAreNamedThenCounted) {
+    const std::string site = dir_ / "site";
+    std::filesystem::create_directories(site);
+    PutFile(site + "/a.html", "<title>A</title>");
+    std::string deep = "<body>";
+    for (int i = 0; i < 100'000; ++i) {
+        deep += "<div>";
+    }
+    PutFile(site + "/deep\nname.html", deep);
+    const RunResult result = Run({"--scan", site, "-o", out_});
+    EXPECT_EQ(result.status, kExitBuilt);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: Skipped page \"" + site +
+                  "/deep\\nname.html\": elements nested more than 512 deep.\n"
+                  "tolvane-build: Added 1 page; skipped 1 that could not be read.\n");
+}
+
+// Every error line names the file and the reason, on one line behind the prefix; option
+// spellings that used to mislead are read or refused plainly.
+TEST_F(CommandRunTest, MessagesNameTheFileAndStayOnOneLine) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"a list name with a line break",
+         {"-o", out_, dir_ / "two\nlines\r.til"},
+         kExitFailed,
+         "tolvane-build: Cannot open file \"" + dir_.path() +
+             "two\\nlines\\r.til\". No such file or directory.\n"},
+        {"--help with a value",
+         {"--help=x"},
+         kExitBadUsage,
+         "tolvane-build: --help takes no value (see tolvane-build --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.errors, c.errors) << c.name;
+        EXPECT_EQ(result.output, "") << c.name;
+    }
+    // "-o=dir" writes into "dir", as "--output=dir" does, not into a folder named "=dir".
+    EXPECT_EQ(Run({"-o=" + out_, list_}).status, kExitBuilt);
+    EXPECT_TRUE(std::filesystem::exists(out_ + "engine.js"));
+}
+
+// A style is named in any case; a name that is no style (and no file) is refused with the
+// names, before anything is written.
+TEST_F(CommandRunTest, StyleNamesInAnyCaseAndUnknownNamesListTheStyles) {
+    RunResult result = Run({"-s", "pink ANGEL", "-o", out_, list_});
+    EXPECT_EQ(result.status, kExitBuilt) << result.errors;
+    EXPECT_EQ(GetFile(out_ + "style.css"), "pink\r\n");
+
+    result = Run({"-s", "NoSuchStyle", "-o", dir_ / "never/", list_});
+    EXPECT_EQ(result.status, kExitBadUsage);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: unknown style \"NoSuchStyle\": the styles are \"Dark Style\", "
+              "\"Deadhunt\", \"Inferno\", \"Military\", \"Pink Angel\", \"Serious Style\", "
+              "\"Zergs\" (in any case), or give the path of a .css file (see tolvane-build "
+              "--help)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "never"));
+
+    // A text shaped like a path stays a style sheet, missing or not: the build goes on.
+    result = Run({"-s", "deadhunt.css", "-o", out_, list_});
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_NE(result.errors.find("Can't load CSS file!"), std::string::npos) << result.errors;
+}
+
+// A site folder without a page to list is most likely the wrong folder: said, and nothing built.
+TEST_F(CommandRunTest, AScanThatFindsNoPagesSaysSoAndBuildsNothing) {
+    std::filesystem::create_directories(dir_ / "empty site/images");
+    PutFile(dir_ / "empty site/notes.txt", "not a page");
+    const RunResult result = Run({"--scan", dir_ / "empty site", "-o", out_});
+    EXPECT_EQ(result.status, kExitFailed);
+    EXPECT_EQ(result.errors,
+              "tolvane-build: No web page (.html, .htm, .shtml, .xhtml) to list was "
+              "found below \"" +
+                  dir_ / "empty site" + "\": nothing was built.\n");
+    EXPECT_FALSE(std::filesystem::exists(out_ + "engine.js"));
+}
+
 TEST_F(CommandRunTest, MissingSiteFolderIsAnError) {
     const RunResult result = Run({"--scan", dir_ / "no site", "-o", out_});
     EXPECT_EQ(result.status, kExitFailed);
@@ -238,9 +363,8 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput) {
     RunResult result = Run({"--help"});
     EXPECT_EQ(result.status, kExitBuilt);
     EXPECT_EQ(result.output.rfind("Usage: tolvane-build [OPTIONS] LIST\n", 0), 0u);
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
-        EXPECT_NE(result.output.find('"' + std::string(kStyleEntries[index]) + '"'),
-                  std::string::npos);
+    for (std::string_view name : kStyleNames) {
+        EXPECT_NE(result.output.find('"' + std::string(name) + '"'), std::string::npos);
     }
     result = Run({"--version"});
     EXPECT_EQ(result.status, kExitBuilt);
@@ -252,11 +376,7 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput) {
 TEST(CommandProgramTest, RunsWithoutADisplay) {
     TempFolder dir;
     const std::string data = dir / "data/";
-    std::filesystem::create_directories(data + "system");
-    std::filesystem::create_directories(data + "Styles");
-    PutFile(data + "system/heading.txt", "h\n");
-    PutFile(data + "system/engine.txt", "for(var i=1; i<=Keyword[0]; i++)\n");
-    PutFile(data + "Styles/Deadhunt.css", "d\n");
+    testing::MakeProgramFolder(data, {.preview_folder = false});
     const std::string command = "printf 'a=b\\r\\n' | env -u DISPLAY -u WAYLAND_DISPLAY '" +
                                 std::string(TOLVANE_BUILD_PROGRAM) + "' --data '" + data +
                                 "' -o '" + dir.path() + "out' - 2>'" + dir.path() + "err'";
@@ -271,22 +391,19 @@ TEST(CommandProgramTest, RunsWithoutADisplay) {
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }
 
-// The page's own templates and styles, once they are in the source tree: every style builds.
+// The program's own templates (the engine as the build assembles it) and styles: every style
+// builds.
 TEST(CommandProgramTest, BuildsWithTheShippedDataFolder) {
-    const std::string data = std::string(TOLVANE_SOURCE_DIR) + "/data/";
-    if (!std::filesystem::exists(data + "system/engine.txt")) {
-        GTEST_SKIP() << "data/system is not in the source tree yet";
-    }
+    const std::string data = testing::ShippedDataFolder();
     TempFolder dir;
     PutFile(dir / "l.til", "index.shtml=First record\r\n");
-    for (std::size_t index = 1; index < kStyleEntries.size(); ++index) {
+    for (std::string_view name : kStyleNames) {
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
         const int status = RunCommandLine(
-            {"-s", std::string(kStyleEntries[index]), "-o", dir / "out", dir / "l.til"}, data, in,
-            out, err);
-        EXPECT_EQ(status, kExitBuilt) << kStyleEntries[index] << ": " << err.str();
+            {"-s", std::string(name), "-o", dir / "out", dir / "l.til"}, data, in, out, err);
+        EXPECT_EQ(status, kExitBuilt) << name << ": " << err.str();
     }
 }
 

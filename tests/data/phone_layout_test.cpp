@@ -52,7 +52,7 @@ class PhoneLayoutTest : public ::testing::TestWithParam<std::string> {
   protected:
     void OpenSearch(const std::string& style) {
         PageSettings settings;
-        settings.style = style;
+        settings.style = StyleChoice::FromText(style);
         QUrl url = PhoneBrowser::Site().Build(SampleItems(), settings);
         url.setQuery("q=garden");
         ASSERT_TRUE(view_.Load(url));

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/build/script_assembly.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
 #include "core/site/site_items.h"
@@ -91,6 +92,13 @@ class SearchPageTest : public ::testing::Test {
         ASSERT_TRUE(view_->WaitFor("document.getElementById('tolvane-results')"));
     }
 
+    // Waits until the page's work ahead (folding, the word index, the prepared letters, the
+    // warm-up) is done: the results region says so.
+    void WaitForWorkAhead() {
+        ASSERT_TRUE(
+            view_->WaitFor("document.getElementById('tolvane-results').dataset.ready == 'true'"));
+    }
+
     Shown Read() {
         const QJsonObject o = QJsonDocument::fromJson(view_->Text(kSnapshot).toUtf8()).object();
         return {o["status"].toString(), Strings(o["links"]), Strings(o["captions"]),
@@ -129,7 +137,7 @@ TEST(PageTemplates, KeepTheirPromisesToTheBuild) {
     EXPECT_EQ(heading.substr(0, 3), "\xEF\xBB\xBF") << "the byte-order mark makes engine.js UTF-8";
     EXPECT_THAT(heading, HasSubstr("var Keyword"));
     EXPECT_THAT(heading, HasSubstr("var Address"));
-    const std::string marker = "for(var i=1; i<=Keyword[0];";
+    const std::string marker(kEngineMarker);
     const std::size_t at = engine.find(marker);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(engine.find(marker, at + 1), std::string::npos) << "the marker must occur once";
@@ -184,7 +192,7 @@ TEST_F(SearchPageTest, MatchesVisibleTextWhateverCaseAndAccents) {
     for (const auto& c : cases) {
         EXPECT_EQ(Links(QString::fromUtf8(c.query)), c.links) << c.query;
     }
-    QTest::qWait(300);  // the same once the list's words are gathered
+    WaitForWorkAhead();  // the same once the list's words are gathered
     for (const auto& c : cases) {
         EXPECT_EQ(Links(QString::fromUtf8(c.query)), c.links) << c.query << ", later";
     }
@@ -295,7 +303,7 @@ TEST_F(SearchPageTest, AOneLetterSearchShowsWordStartsFirstAndInsideWordsAfter) 
     items.PushBack("k.html=k");
     items.PushBack("kick.html=kick back");
     Open(items);
-    QTest::qWait(500);
+    WaitForWorkAhead();
     Shown shown = Search("k");
     EXPECT_EQ(shown.status.toStdString(), "122 results for “k”");
     ASSERT_EQ(shown.links.size(), 50);
@@ -320,7 +328,7 @@ TEST_F(SearchPageTest, AOneLetterSearchShowsWordStartsFirstAndInsideWordsAfter) 
     for (int n = 10; n < 70; ++n)
         items.PushBack("k" + std::to_string(n) + ".html=k " + std::to_string(n));
     Open(items);
-    QTest::qWait(500);
+    WaitForWorkAhead();
     shown = Search("k");
     EXPECT_EQ(shown.status.toStdString(), "182 results for “k”");
     EXPECT_EQ(shown.links[0], "k.html");
@@ -348,7 +356,7 @@ TEST_F(SearchPageTest, ASearchBeforeTheIdleTimeWorkAnswersAsOneAfterIt) {
         Open(items, {}, query);
         const QString early = view_->Text("document.querySelector('.tv-status').textContent");
         const QStringList first = Read().links;
-        QTest::qWait(500);
+        WaitForWorkAhead();
         const Shown later = Search(query);
         EXPECT_EQ(later.status, early) << query;
         EXPECT_EQ(later.links, first) << query;
@@ -633,7 +641,7 @@ TEST_F(SearchPageTest, EnterButtonAndTypingSearchWithoutReloadingThePage) {
     QTest::mouseClick(view_->InputTarget(), Qt::LeftButton, {}, button);
     ASSERT_TRUE(view_->WaitFor("document.querySelector('a.tv-link[href=\"b.html\"]')"));
 
-    QTest::qWait(300);
+    WaitForWorkAhead();
     EXPECT_EQ(view_->Text("String(window.stayed)"), "true");
     EXPECT_EQ(view_->LoadsStarted(), loads);
 }
@@ -671,6 +679,26 @@ TEST_F(SearchPageTest, WorksWithAnEmptyListAndABlankItem) {
               "spelling or try fewer words.");
     Open(LineList{""});
     EXPECT_TRUE(Search("anything").links.isEmpty());
+}
+
+// A crafted address (index.html?q= with one word of 33,000 letters, or 15,000 words) is read as
+// its first 200 characters, and a search that fails all the same says so in the count line.
+TEST_F(SearchPageTest, AHostileAddressOrAFailingSearchNeverLeavesTheCountLineEmpty) {
+    const LineList items = Items({"a.html=alpha", "b.html=beta"});
+    Open(items, {}, QString(33000, 'x'));
+    EXPECT_EQ(Read().status,
+              "No results for “" + QString(200, 'x') + "”. Check the spelling or try fewer words.");
+    QStringList words;
+    for (int k = 0; k < 15000; ++k)
+        words << "beta";
+    Open(items, {}, words.join("+"));
+    EXPECT_EQ(Read().links, QStringList({"b.html"}));
+
+    WaitForWorkAhead();
+    view_->Run("Object.defineProperty(Keyword, 2, { get: function () { throw new Error('x'); } })");
+    const Shown failed = Search("beta");
+    EXPECT_EQ(failed.status, "This search could not be run. Try other words.");
+    EXPECT_TRUE(failed.links.isEmpty());
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace tolvane::page {
 inline const QString kNoSidewaysScroll =
     "document.documentElement.scrollWidth <= document.documentElement.clientWidth";
 
-// Every style the Preview page offers, without its first entry (no style sheet chosen).
+// Every style shipped in Styles/.
 inline std::vector<std::string> StyleNames() {
-    return {kStyleEntries.begin() + 1, kStyleEntries.end()};
+    return {kStyleNames.begin(), kStyleNames.end()};
 }
 
 // Long unbroken words and links, HTML in a caption, and enough hits for "Show more".

@@ -49,17 +49,19 @@ int main(int argc, char** argv) {
 
     PageSite site;
     PageView view(QSize(720, 540));
-    for (std::size_t i = 1; i < tolvane::kStyleEntries.size(); ++i) {
+    for (std::string_view name : tolvane::kStyleNames) {
         PageSettings settings;
-        settings.style = std::string(tolvane::kStyleEntries[i]);
+        settings.style = tolvane::StyleChoice::FromText(name);
         QUrl url = site.Build(SampleItems(), settings);
         url.setQuery("q=garden");
         if (!view.Load(url) || !view.WaitFor("document.querySelector('a.tv-link mark')")) {
-            std::fprintf(stderr, "style-screenshots: %s did not load\n", settings.style.c_str());
+            std::fprintf(stderr, "style-screenshots: %s did not load\n",
+                         settings.style.Text().c_str());
             return 1;
         }
         Pause(400);
-        const QString file = output.filePath(QString::fromStdString(settings.style) + ".png");
+        const QString file =
+            output.filePath(QString::fromStdString(settings.style.Text()) + ".png");
         if (!view.View().grab().save(file)) {
             std::fprintf(stderr, "style-screenshots: cannot write %s\n", qPrintable(file));
             return 1;

@@ -107,7 +107,7 @@ class StyleSheetTest : public ::testing::TestWithParam<std::string> {
 
     void OpenSearch(const QString& query) {
         PageSettings settings;
-        settings.style = GetParam();
+        settings.style = StyleChoice::FromText(GetParam());
         settings.tag_lines.PushBack(R"(<a href="index.html">Back to the home page</a>)");
         QUrl url = site_.Build(SampleItems(), settings);
         url.setQuery("q=" + query);
@@ -180,7 +180,7 @@ TEST(StyleSheets, LookDistinct) {
     std::set<std::string> looks;
     for (const std::string& style : StyleNames()) {
         PageSettings settings;
-        settings.style = style;
+        settings.style = StyleChoice::FromText(style);
         QUrl url = site.Build(SampleItems(), settings);
         url.setQuery("q=garden");
         ASSERT_TRUE(view.Load(url));

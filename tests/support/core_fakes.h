@@ -98,8 +98,7 @@ class FakeBuildHost : public BuildHost {
     std::string title = "Site Search";
     std::string caption = "Search";
     LineList tags{kDefaultTagLine};
-    int style = kDefaultStyleIndex;
-    std::string custom_style;
+    StyleChoice style;
     std::optional<std::string> export_choice;
     std::string navigate_error;  // raised by Navigate when not empty
 
@@ -110,11 +109,7 @@ class FakeBuildHost : public BuildHost {
     std::string PageTitle() const override { return title; }
     std::string ButtonCaption() const override { return caption; }
     LineList TagLines() const override { return tags; }
-    int StyleIndex() const override { return style; }
-    std::string StyleEntryText() const override {
-        return std::string(kStyleEntries[static_cast<std::size_t>(style)]);
-    }
-    std::string CustomStyleFile() const override { return custom_style; }
+    StyleChoice Style() const override { return style; }
     void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
     std::optional<std::string> ChooseExportFile() override {
         ++export_questions;

@@ -18,11 +18,13 @@ constexpr int kItems = 1'000'000;
 
 constexpr std::string_view kHeading =
     "// Search data\r\nvar Keyword = new Array();\r\nvar Address = new Array();\r\n";
-constexpr std::string_view kEngine =
+const std::string kEngine =
     "function dolt() {\r\n"
     "  var q = document.forms[0].elements[0].value.toLowerCase();\r\n"
     "  var MsgBox = window.open('', 'results');\r\n"
-    "  for(var i=1; i<=Keyword[0]; i++) {\r\n"
+    "  " +
+    std::string(kEngineMarker) +
+    " i++) {\r\n"
     "    if (Keyword[i].toLowerCase().indexOf(q) >= 0) {\r\n"
     "      MsgBox.document.write('<a href=\"' + Address[i] + '\">' + Keyword[i] + '</a><br>');\r\n"
     "    }\r\n"

@@ -78,7 +78,7 @@ void TimeOperation(benchmark::State& state, Prepare prepare, Operation operation
 
 void Select(ItemEditor& editor, int row) {
     bool grant = true;
-    editor.SelectCell(1, row, grant);
+    editor.SelectCell(Column::kCaption, row, grant);
 }
 
 // The worst cases: every line between the two ends shifts.

@@ -7,14 +7,15 @@
 #
 #   bench/data/chromium/page_vs_libraries.bench.sh [BUILD_DIR] [-- OPTIONS]
 #
-# BUILD_DIR holds cli/tolvane-build; without it, tolvane-build is built on its own (no Qt) in
-# build-chromium-bench/. OPTIONS go to page_vs_libraries.mjs: --rounds N (default 5), --settle MS
+# BUILD_DIR holds cli/tolvane-build and the assembled engine template (data/system/engine.txt);
+# without it, both are built on their own (no Qt) in build-chromium-bench/. OPTIONS go to page_vs_libraries.mjs: --rounds N (default 5), --settle MS
 # (the longest to wait after a load for the page's deferred work, default 30000), --engine LABEL=ENGINE_TXT for
-# more engine templates side by side (the first replaces the checkout's own), --json FILE for
-# every figure, --out DIR for the built sites. Example, two engines:
+# more engine templates side by side (the first replaces the one the build assembled from
+# page/engine/), --json FILE for every figure, --out DIR for the built sites. Example, two
+# engines:
 #
-#   bench/data/chromium/page_vs_libraries.bench.sh -- --engine new=data/system/engine.txt \
-#       --engine main=../main/data/system/engine.txt
+#   bench/data/chromium/page_vs_libraries.bench.sh build -- \
+#       --engine new=build/data/system/engine.txt --engine main=../main/build/data/system/engine.txt
 #
 # The libraries and playwright-core come from npm, at the versions package-lock.json pins, into
 # node_modules/ here (ignored by git); they are never part of the page. Chromium, Node.js and
@@ -32,11 +33,12 @@ fi
 
 "$repo/scripts/install-deps" --bench
 
-if [ -z "$build_dir" ] || [ ! -x "$build_dir/cli/tolvane-build" ]; then
+if [ -z "$build_dir" ] || [ ! -x "$build_dir/cli/tolvane-build" ] ||
+    [ ! -f "$build_dir/data/system/engine.txt" ]; then
     build_dir=${build_dir:-$repo/build-chromium-bench}
     cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_WITH_QT=OFF \
         -DTOLVANE_TESTS=OFF >/dev/null
-    cmake --build "$build_dir" -j "$(nproc)" --target tolvane-build >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)" --target tolvane-build tolvane_data >/dev/null
 fi
 
 # npm ci again only when the lock file changed since the last install.
@@ -46,4 +48,4 @@ if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json.ins
 fi
 
 exec node "$here/page_vs_libraries.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
-    --repo "$repo" "$@"
+    --repo "$repo" --engine-template "$build_dir/data/system/engine.txt" "$@"

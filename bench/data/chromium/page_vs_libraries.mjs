@@ -68,6 +68,7 @@ function parseArguments(argv) {
     switch (argv[k]) {
       case "--tolvane-build": options.tolvaneBuild = value(); break;
       case "--repo": options.repo = value(); break;
+      case "--engine-template": options.engineTemplate = value(); break;
       case "--engine": {
         const [label, file] = value().split(/=(.*)/s);
         options.engines.push({ label, file });
@@ -89,7 +90,8 @@ function parseArguments(argv) {
   }
   if (!options.tolvaneBuild || !options.repo) throw new Error("--tolvane-build and --repo are needed");
   if (!options.engines.length) {
-    options.engines.push({ label: "page", file: path.join(options.repo, "data/system/engine.txt") });
+    if (!options.engineTemplate) throw new Error("--engine-template or --engine is needed");
+    options.engines.push({ label: "page", file: options.engineTemplate });
   }
   options.out ??= fs.mkdtempSync("/tmp/tolvane-chromium-bench-");
   fs.mkdirSync(options.out, { recursive: true });

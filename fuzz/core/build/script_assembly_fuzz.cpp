@@ -2,7 +2,8 @@
 // result line by line: the heading's lines, the count line, a caption and a link line per item
 // whose string literals decode to exactly the item's caption and link (in UTF-8), then the engine's
 // lines with the tags statement before the marker, its literals decoding to the tags text. The
-// number of lines follows the append rule, also for a heading without a final line break.
+// number of lines follows the append rule, also for a heading without a final line break. A
+// template holding a NUL byte is refused.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,6 +19,7 @@
 #include "core/build/script_assembly.h"
 #include "core/files/byte_sink.h"
 #include "core/files/encodings.h"
+#include "core/files/error.h"
 #include "core/items/item_list.h"
 #include "fuzz/fuzz_rules.h"
 #include "tests/support/fault_env.h"
@@ -176,8 +178,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvane::ItemList items;
     items.SetItemLines(tolvane::LineList::Split(fuzzed.items));
 
-    const tolvane::ScriptAssembly assembly(
-        tolvane::ScriptInputs{program.path(), &items, tolvane::LineList(fuzzed.tags)});
+    // A template holding a NUL byte is refused before anything is assembled.
+    const bool has_nul = fuzzed.heading.find('\0') != std::string::npos ||
+                         fuzzed.engine.find('\0') != std::string::npos;
+    std::optional<tolvane::ScriptAssembly> made;
+    try {
+        made.emplace(tolvane::ScriptInputs{program.path(), &items, tolvane::LineList(fuzzed.tags)});
+    } catch (const tolvane::Error& error) {
+        Require(has_nul && std::string_view(error.what()).starts_with("Cannot use file "),
+                "only a template with a NUL byte is refused");
+        return 0;
+    }
+    Require(!has_nul, "a template with a NUL byte is refused");
+    const tolvane::ScriptAssembly& assembly = *made;
     std::string script;
     tolvane::StringSink sink(script);
     assembly.WriteTo(sink);

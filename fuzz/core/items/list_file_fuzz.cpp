@@ -1,6 +1,8 @@
 // Opens fuzzed bytes as an item list file and saves the list again. The saved file must be the
-// input up to its first NUL byte with every line end made CR LF and a CR LF after the last line;
-// every line must become one item that reads back by the first "=".
+// input's text (without a UTF-8 byte-order mark; UTF-16 with its mark and a zero byte converted)
+// up to its first NUL byte with every line end made CR LF and a CR LF after the last line; every
+// line must become one item that reads back by the first "="; a NUL byte, and only that, gives a
+// notice.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/encodings.h"
 #include "core/items/item_list.h"
 #include "core/items/list_file.h"
 #include "fuzz/fuzz_rules.h"
@@ -16,6 +19,18 @@
 namespace {
 
 using tolvane::fuzz::Require;
+
+// The text the list's bytes stand for.
+std::string DecodedText(std::string_view input) {
+    if (input.starts_with("\xEF\xBB\xBF")) {
+        return std::string(input.substr(3));
+    }
+    const bool little = input.starts_with("\xFF\xFE");
+    if ((little || input.starts_with("\xFE\xFF")) && input.find('\0') != std::string_view::npos) {
+        return tolvane::Utf16ToUtf8(input.substr(2), little);
+    }
+    return std::string(input);
+}
 
 std::string ExpectedSavedFile(std::string_view input) {
     std::string text = tolvane::fuzz::CrLfText(input);
@@ -34,8 +49,10 @@ void CheckItems(const tolvane::ItemList& list, std::string_view saved) {
         const std::size_t equals = line.find('=');
         const std::string link = equals == std::string::npos ? "" : line.substr(0, equals);
         const std::string caption = equals == std::string::npos ? line : line.substr(equals + 1);
-        Require(list.CellText(0, row) == link, "link is the text before the first =");
-        Require(list.CellText(1, row) == caption, "caption is the text after the first =");
+        Require(list.CellText(tolvane::Column::kLink, row) == link,
+                "link is the text before the first =");
+        Require(list.CellText(tolvane::Column::kCaption, row) == caption,
+                "caption is the text after the first =");
     }
 }
 
@@ -47,11 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvane::testing::PutFile(scratch / "in.til", input);
 
     tolvane::ItemList list;
-    tolvane::OpenList(list, scratch / "in.til");
+    const std::string notice = tolvane::OpenList(list, scratch / "in.til");
     tolvane::SaveList(list, scratch / "out.til");
 
+    const std::string text = DecodedText(input);
+    Require(notice.empty() == (text.find('\0') == std::string::npos), "a NUL byte is told");
     const std::string saved = tolvane::testing::GetFile(scratch / "out.til");
-    Require(saved == ExpectedSavedFile(input), "saved file is the input with CR LF line ends");
+    Require(saved == ExpectedSavedFile(text), "saved file is the input with CR LF line ends");
     CheckItems(list, saved);
     return 0;
 }

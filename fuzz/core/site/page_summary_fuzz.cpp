@@ -4,7 +4,8 @@
 // and every "&" the start of a reference the program wrote. A page read from a file, where
 // the reader may stop at the end of its head, must give the whole page's caption when the page
 // is ASCII and declares no charset (otherwise a <meta> that the parser moves into the head from
-// after its end, or odd bytes past it, may change the encoding the caption is read in).
+// after its end, or odd bytes past it, may change the encoding the caption is read in). A page
+// over the reader's limits is refused whole, never in part only: the part read is no deeper.
 
 #include <cctype>
 #include <cstddef>
@@ -56,11 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static tolvane::testing::TempFolder folder;
     static tolvane::PageReader reader;
     const std::string page(reinterpret_cast<const char*>(data), size);
-    const tolvane::PageSummary whole = reader.Summarize(page);
-    CheckCaption(whole.caption);
-
     const std::string path = folder / "page.html";
     tolvane::WriteText(path, page);
+    tolvane::PageSummary whole;
+    try {
+        whole = reader.Summarize(page);
+    } catch (const tolvane::PageLimitError&) {
+        try {
+            CheckCaption(reader.ReadPage(path).caption);  // the head alone may be within them
+        } catch (const tolvane::PageLimitError&) {
+        }
+        return 0;
+    }
+    CheckCaption(whole.caption);
+
     const tolvane::PageSummary read = reader.ReadPage(path);
     CheckCaption(read.caption);
     Require(read.caption == whole.caption || !IsAsciiWithoutCharset(page),

@@ -12,11 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "core/build/script_assembly.h"
 #include "core/build/search_build.h"
 #include "core/files/error.h"
 #include "core/items/item_list.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 
 namespace tolvane {
 namespace {
@@ -33,7 +35,7 @@ using testing::SmallDisk;
 using testing::TempFolder;
 
 const std::string kHeading = "var Keyword = new Array();\r\nvar Address = new Array();\r\n";
-const std::string kEngine = "function dolt() {\r\n  for(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n";
+const std::string kEngine = testing::SmallEngine();
 const std::string kStyle = "body { color: red; }\r\n";
 
 // A program folder with both templates, one style sheet and the preview folder.
@@ -42,12 +44,10 @@ class BuildFaultsTest : public ::testing::Test {
   public:
     BuildFaultsTest() : builder_(program_.path(), items_, host_) {
         host_.tags = LineList{"tags"};
-        std::filesystem::create_directories(program_ / "system");
-        std::filesystem::create_directories(program_ / "Styles");
+        testing::MakeProgramFolder(
+            program_.path(),
+            {.heading = kHeading, .engine = kEngine, .styles = {{"Deadhunt", kStyle}}});
         MakePreviewFolder();
-        PutFile(program_ / "system/heading.txt", kHeading);
-        PutFile(program_ / "system/engine.txt", kEngine);
-        PutFile(program_ / "Styles/Deadhunt.css", kStyle);
     }
 
     // Empty, and writable by the unprivileged user too.
@@ -69,7 +69,7 @@ class BuildFaultsTest : public ::testing::Test {
     }
     static std::string DefaultScript() {
         return ScriptFor(kHeading, "function dolt() {\r\n  ",
-                         "for(var i=1; i<=Keyword[0]; i++) {}\r\n}\r\n");
+                         std::string(kEngineMarker) + " i++) {}\r\n}\r\n");
     }
 
     void PutFormerOutput(const std::string& folder) {
@@ -279,8 +279,7 @@ TEST_F(BuildFaultsTest, EmptyBinaryAndHugeTemplatesAndStyleSheetsAreCopiedByTheR
         std::string style_css;
     } cases[] = {
         {"empty", "", "", "", ScriptFor("", "", "\r\n"), ""},
-        {"binary", binary, binary, binary,
-         ScriptFor("\x89PNG\r\n\x1A\r\n", "", "\x89PNG\r\n\x1A\r\n"), "\x89PNG\r\n\x1A\r\n"},
+        {"binary style sheet", "", "", binary, ScriptFor("", "", "\r\n"), "\x89PNG\r\n\x1A\r\n"},
         {"huge", huge_line + "\n", huge_line + "\n", huge_line,
          ScriptFor(huge_line + "\r\n", "", huge_line + "\r\n"), huge_line},
     };
@@ -293,6 +292,24 @@ TEST_F(BuildFaultsTest, EmptyBinaryAndHugeTemplatesAndStyleSheetsAreCopiedByTheR
         EXPECT_TRUE(GetFile(Preview() + "engine.js") == c.script);
         EXPECT_TRUE(GetFile(Preview() + "style.css") == c.style_css);
         EXPECT_TRUE(host_.notices.empty());
+    }
+}
+
+// A template cut at a NUL byte would give a page that fails with a syntax error: it is refused,
+// named, and nothing is written.
+TEST_F(BuildFaultsTest, ATemplateHoldingANulByteIsRefused) {
+    const std::string binary = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
+    for (const char* name : {"heading.txt", "engine.txt"}) {
+        SCOPED_TRACE(name);
+        TempFolder preview;
+        const std::string template_path = program_ / "system/" + name;
+        const std::string former = GetFile(template_path);
+        PutFile(template_path, binary);
+        EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(preview.path()); }),
+                  "Cannot use file \"" + template_path +
+                      "\". It holds a NUL byte at offset 8, so it is no text file");
+        EXPECT_EQ(testing::FolderListing(preview.path()), "");
+        PutFile(template_path, former);
     }
 }
 

@@ -28,6 +28,7 @@ void PutTemplates(const TempFolder& folder, const std::string* heading, const st
 }
 
 const std::string kStatementNoTags = "MsgBox.document.write('<hr>');";
+const std::string kMarker(kEngineMarker);
 
 // The whole script as the assembly writes it out.
 std::string AssembledText(const ScriptInputs& inputs) {
@@ -76,13 +77,12 @@ const std::string kLongLine(10000, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptTest,
     ::testing::Values(
-        ScriptCase{
-            "EmptyListAndNoTags",
-            "H\r\n",
-            "for(var i=1; i<=Keyword[0]; i++)\r\n",
-            {},
-            {},
-            "H\r\nKeyword [0] = 0\r\n" + kStatementNoTags + "for(var i=1; i<=Keyword[0]; i++)\r\n"},
+        ScriptCase{"EmptyListAndNoTags",
+                   "H\r\n",
+                   kMarker + " i++)\r\n",
+                   {},
+                   {},
+                   "H\r\nKeyword [0] = 0\r\n" + kStatementNoTags + kMarker + " i++)\r\n"},
         ScriptCase{"BlankItemAfterClearList",
                    "H\r\n",
                    "E\r\n",
@@ -120,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "H\r\nKeyword [0] = 0\r\n" + kStatementNoTags + "\r\n"},
         ScriptCase{"MarkerTwice",
                    "",
-                   "a for(var i=1; i<=Keyword[0]; b\r\nfor(var i=1; i<=Keyword[0];",
+                   "a " + kMarker + " b\r\n" + kMarker,
                    {},
                    {"T"},
-                   "Keyword [0] = 0\r\na MsgBox.document.write(' '+ ' T<hr>');for(var i=1; "
-                   "i<=Keyword[0]; b\r\nfor(var i=1; i<=Keyword[0];\r\n"},
+                   "Keyword [0] = 0\r\na MsgBox.document.write(' '+ ' T<hr>');" + kMarker +
+                       " b\r\n" + kMarker + "\r\n"},
         // A near miss (other case, other spacing) is no marker.
         ScriptCase{"MarkerMissing",
                    "",
@@ -135,33 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
                        "E FOR(var i=1; i<=Keyword[0];\r\nfor(var i=1;i<=Keyword[0];\r\n"},
         ScriptCase{"LfOnlyAndCrOnlyTemplates",
                    "h1\nh2\n",
-                   "e1\re2\r\rfor(var i=1; i<=Keyword[0];",
+                   "e1\re2\r\r" + kMarker,
                    {},
                    {},
-                   "h1\r\nh2\r\nKeyword [0] = 0\r\ne1\r\ne2\r\n\r\n" + kStatementNoTags +
-                       "for(var i=1; i<=Keyword[0];\r\n"},
-        ScriptCase{"NulEndsATemplate",
-                   std::string("h\r\nx\0y\r\n", 8),
-                   std::string("e\0for(var i=1; i<=Keyword[0];", 29),
-                   {},
-                   {},
-                   "h\r\nx\r\nKeyword [0] = 0\r\n" + kStatementNoTags + "e"},
+                   "h1\r\nh2\r\nKeyword [0] = 0\r\ne1\r\ne2\r\n\r\n" + kStatementNoTags + kMarker +
+                       "\r\n"},
         ScriptCase{"TagsJoinedBySeparators",
                    "",
-                   "for(var i=1; i<=Keyword[0];",
+                   kMarker,
                    {},
                    {"A", "B", ""},
-                   "Keyword [0] = 0\r\nMsgBox.document.write(' '+ ' A '+ ' B '+ ' <hr>');"
-                   "for(var i=1; i<=Keyword[0];\r\n"},
+                   "Keyword [0] = 0\r\nMsgBox.document.write(' '+ ' A '+ ' B '+ ' <hr>');" +
+                       kMarker + "\r\n"},
         ScriptCase{"QuotesAndBackslashesCannotEndAString",
                    "",
-                   "for(var i=1; i<=Keyword[0];",
+                   kMarker,
                    {"a\\b\"c='x' \"y\" \\"},
                    {"it's \\ \"ok\""},
                    "Keyword [0] = 1\r\nKeyword [1] = \"'x' \\\"y\\\" \\\\\"\r\n"
                    "Address [1] = \"a\\\\b\\\"c\"\r\n"
-                   "MsgBox.document.write(' '+ ' it\\'s \\\\ \"ok\"<hr>');"
-                   "for(var i=1; i<=Keyword[0];\r\n"},
+                   "MsgBox.document.write(' '+ ' it\\'s \\\\ \"ok\"<hr>');" +
+                       kMarker + "\r\n"},
         ScriptCase{"QuoteWithoutBackslash",
                    "",
                    "",
@@ -171,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "MsgBox.document.write(' '+ ' it\\'s<hr>');\r\n"},
         ScriptCase{"LongLinesCopiedWhole",
                    "",
-                   kLongLine + "for(var i=1; i<=Keyword[0];" + kLongLine,
+                   kLongLine + kMarker + kLongLine,
                    {"l=" + kLongLine},
                    {kLongLine},
                    "Keyword [0] = 1\r\nKeyword [1] = \"" + kLongLine +
                        "\"\r\nAddress [1] = \"l\"\r\n" + kLongLine +
-                       "MsgBox.document.write(' '+ ' " + kLongLine +
-                       "<hr>');for(var i=1; i<=Keyword[0];" + kLongLine + "\r\n"},
+                       "MsgBox.document.write(' '+ ' " + kLongLine + "<hr>');" + kMarker +
+                       kLongLine + "\r\n"},
         // Each cell on its own: UTF-8 as it is, anything else read as Windows-1252 and written
         // in UTF-8, then escaped. The tags lines come from the window, in UTF-8 already.
         ScriptCase{"CellsThatAreNoUtf8AreConvertedFromWindows1252",
@@ -235,10 +229,10 @@ TEST_F(AssembleFailureTest, MissingEngineWritesNothing) {
 
 TEST_F(AssembleFailureTest, TheEditedEngineHoldsTheStatementBeforeTheMarker) {
     const std::string heading;
-    const std::string engine = "a\nfor(var i=1; i<=Keyword[0];\n";
+    const std::string engine = "a\n" + kMarker + "\n";
     PutTemplates(folder, &heading, &engine);
     EXPECT_EQ(ScriptAssembly({folder.path(), &items, {}}).EditedEngine(),
-              "a\r\n" + kStatementNoTags + "for(var i=1; i<=Keyword[0];\r\n");
+              "a\r\n" + kStatementNoTags + kMarker + "\r\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/files/error.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
 
 namespace tolvane {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using testing::FakeBuildHost;
 using testing::FolderListing;
 using testing::GetFile;
+using testing::MakeProgramFolder;
 using testing::MessageOf;
 using testing::PutFile;
 using testing::RunUnprivileged;
@@ -34,14 +36,8 @@ const std::string kDefaultPage =
 class SearchBuildTest : public ::testing::Test {
   protected:
     SearchBuildTest() : program_(root_ / "my tools #1/"), builder_(program_, items_, host_) {
-        for (const char* folder : {"", "system", "Styles", "temp"}) {
-            std::filesystem::create_directories(program_ + folder);
-        }
-        PutFile(program_ + "system/heading.txt", "var Keyword = new Array();\n");
-        PutFile(program_ + "system/engine.txt",
-                "function dolt() {}\n  for(var i=1; i<=Keyword[0]; i++) {}\n");
-        PutFile(program_ + "Styles/Deadhunt.css", "body { color: red; }\n");
-        PutFile(program_ + "Styles/Zergs.css", "a\nb\rc\r\nd\n\re");
+        MakeProgramFolder(program_, {.styles = {{"Deadhunt", "body { color: red; }\n"},
+                                                {"Zergs", "a\nb\rc\r\nd\n\re"}}});
     }
 
     std::string Preview() const { return program_ + "temp/"; }
@@ -86,7 +82,7 @@ TEST_F(SearchBuildTest, PreviewWritesTheThreeFilesAndShowsThePage) {
 }
 
 TEST_F(SearchBuildTest, StyleSheetLineBreaksBecomeCrLfAndTheTextEndsAtNul) {
-    host_.style = 7;  // Zergs
+    host_.style = StyleChoice::FromText("Zergs");
     builder_.PreviewBuild();
     EXPECT_EQ(GetFile(Preview() + "style.css"), "a\r\nb\r\nc\r\nd\r\n\r\ne");
 
@@ -98,8 +94,7 @@ TEST_F(SearchBuildTest, StyleSheetLineBreaksBecomeCrLfAndTheTextEndsAtNul) {
 TEST_F(SearchBuildTest, CustomStyleSheetIsReadAtEveryBuild) {
     const std::string custom = root_ / "mine.css";
     PutFile(custom, "p { }\n");
-    host_.style = 0;
-    host_.custom_style = custom;
+    host_.style = StyleChoice::File(custom);
     builder_.PreviewBuild();
     EXPECT_EQ(GetFile(Preview() + "style.css"), "p { }\r\n");
 
@@ -112,15 +107,14 @@ TEST_F(SearchBuildTest, CustomStyleSheetIsReadAtEveryBuild) {
 TEST_F(SearchBuildTest, StyleFailuresGiveTheNoticeAndTheBuildGoesOn) {
     const struct {
         const char* name;
-        int style;
-        std::string custom;
+        StyleChoice style;
         bool style_css_is_folder;
     } cases[] = {
-        {"style file missing from Styles", 4, "", false},
-        {"custom entry with no file chosen", 0, "", false},
-        {"custom file gone", 0, root_ / "gone.css", false},
-        {"custom name is a folder", 0, root_.path(), false},
-        {"style.css cannot be written", kDefaultStyleIndex, "", true},
+        {"style file missing from Styles", StyleChoice::FromText("Military"), false},
+        {"custom entry with no file chosen", StyleChoice::File(""), false},
+        {"custom file gone", StyleChoice::File(root_ / "gone.css"), false},
+        {"custom name is a folder", StyleChoice::File(root_.path()), false},
+        {"style.css cannot be written", StyleChoice(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +126,6 @@ TEST_F(SearchBuildTest, StyleFailuresGiveTheNoticeAndTheBuildGoesOn) {
             PutFile(Preview() + "style.css", "former");
         }
         host_.style = c.style;
-        host_.custom_style = c.custom;
         host_.notices.clear();
         host_.addresses.clear();
 
@@ -188,8 +181,15 @@ TEST_F(SearchBuildTest, FailuresBeforeTheStyleStepStopTheBuild) {
     }
 }
 
+// The rights of `folder`: its permission bits.
+unsigned Rights(const std::string& folder) {
+    struct stat info {};
+    ::stat(folder.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
 // An installed program's folder holds no temp/ (or one that this user may not write): the
-// preview goes into the user's cache folder, made on first use.
+// preview goes into the user's cache folder, made on first use, for the user alone.
 TEST_F(SearchBuildTest, WithoutItsOwnPreviewFolderThePreviewGoesToTheUsersCache) {
     const std::string cached = root_ / "cache/tolvane/temp/";
     const struct {
@@ -208,6 +208,9 @@ TEST_F(SearchBuildTest, WithoutItsOwnPreviewFolderThePreviewGoesToTheUsersCache)
         EXPECT_EQ(FolderListing(cached), "engine.js index.html style.css");
         EXPECT_EQ(GetFile(cached + "engine.js"), AssembledScript());
         EXPECT_EQ(host_.addresses, std::vector<std::string>{"file://" + cached + "index.html"});
+        for (const std::string& made : {root_ / "cache", root_ / "cache/tolvane", cached}) {
+            EXPECT_EQ(Rights(made), 0700u) << made;
+        }
     }
 }
 
@@ -225,6 +228,9 @@ TEST_F(SearchBuildTest, ExportCreatesTheProjectFolderAndShowsTheExportedPage) {
 
     const std::string project = base + "Tolvane Project/";
     EXPECT_EQ(FolderListing(project), "engine.js index.html style.css");
+    const mode_t umask_now = ::umask(0);
+    ::umask(umask_now);
+    EXPECT_EQ(Rights(project), 0777u & ~umask_now) << "a folder beside the site is shared";
     EXPECT_EQ(GetFile(project + "engine.js"), AssembledScript());
     EXPECT_EQ(GetFile(project + "style.css"), "body { color: red; }\r\n");
     EXPECT_EQ(FolderListing(Preview()), "");

@@ -148,7 +148,7 @@ TEST(TextBufferTest, RunningOutOfMemoryIsTextExceedsMemoCapacity) {
         EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
     }
     EXPECT_EQ(buffer.Text(), "a");
-    EXPECT_THROW(WithinMemoCapacity([] { throw std::bad_alloc(); }), Error);
+    EXPECT_THROW(ReportingOutOfMemory([] { throw std::bad_alloc(); }), Error);
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ TEST(LineListTest, EditsKeepTheOtherLines) {
     lines.Move(3, 0);
     lines.Erase(2);
     EXPECT_EQ(lines.ToVector(), (Lines{"one", "TWO", "four"}));
-    EXPECT_EQ(lines.TextBytes(), 10u);
     EXPECT_EQ(lines.Joined("\r\n"), "one\r\nTWO\r\nfour\r\n");
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
 #include "core/files/error.h"
+#include "core/files/folders.h"
 #include "core/files/text_file.h"
 #include "tests/support/fault_env.h"
 
@@ -222,6 +225,63 @@ TEST_F(MountedDiskTest, ADiskWithoutFreeInodesKeepsTheFormerFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk_.path()),
                             std::filesystem::directory_iterator()),
               2);
+}
+
+// Runs a write of `path` in a child process that kills itself halfway through it, as a user's
+// kill or a power cut would; writes there take the named temporary file of file systems without
+// files without a name.
+void KilledNamedWrite(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetUnnamedFilesAllowed(false);
+        WriteStreamed(path, [](ByteSink& sink) {
+            sink.Append(std::string(3 << 20, 'x'));
+            ::kill(::getpid(), SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// Without files without a name, a killed write leaves one named temporary file however often it
+// is killed, and the next write of that file, with or without them, takes it away.
+TEST(WriteStreamedTest, KilledWritesWithNamedTemporaryFilesLeaveOneFileForTheNextWrite) {
+    TempFolder dir;
+    PutFile(dir / "engine.js", "former");
+    for (int kill = 0; kill < 3; ++kill) {
+        KilledNamedWrite(dir / "engine.js");
+    }
+    EXPECT_EQ(testing::FolderListing(dir.path()), ".tolvane-engine.js engine.js");
+    EXPECT_EQ(GetFile(dir / "engine.js"), "former");
+
+    WriteText(dir / "engine.js", "new");
+    EXPECT_EQ(testing::FolderListing(dir.path()), "engine.js");
+    EXPECT_EQ(GetFile(dir / "engine.js"), "new");
+
+    KilledNamedWrite(dir / "engine.js");
+    SetUnnamedFilesAllowed(false);
+    WriteText(dir / "engine.js", "named");
+    SetUnnamedFilesAllowed(true);
+    EXPECT_EQ(testing::FolderListing(dir.path()), "engine.js");
+    EXPECT_EQ(GetFile(dir / "engine.js"), "named");
+}
+
+// A write that holds its named temporary file keeps it: a second write of the same file at the
+// same time takes a name of its own, and neither removes the other's file.
+TEST(WriteStreamedTest, ALiveWritesTemporaryFileIsLeftAlone) {
+    TempFolder dir;
+    SetUnnamedFilesAllowed(false);
+    WriteStreamed(dir / "list.til", [&](ByteSink& sink) {
+        sink.Append("outer");
+        EXPECT_EQ(testing::FolderListing(dir.path()), ".tolvane-list.til");
+        WriteText(dir / "list.til", "inner");
+        EXPECT_EQ(testing::FolderListing(dir.path()), ".tolvane-list.til list.til");
+    });
+    SetUnnamedFilesAllowed(true);
+    EXPECT_EQ(testing::FolderListing(dir.path()), "list.til");
+    EXPECT_EQ(GetFile(dir / "list.til"), "outer");
 }
 
 }  // namespace

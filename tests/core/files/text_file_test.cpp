@@ -51,8 +51,8 @@ TEST(ReadTest, RelativeNamesAreShownAbsolute) {
                            "/nothing.til\". No such file or directory");
 }
 
-// A list that is only read may be mapped: it must give what reading gives, for every kind of file.
-TEST(ReadTest, MappedLinesAreTheLinesRead) {
+// A file that is only read may be mapped: it must give what reading gives, for every kind of file.
+TEST(ReadTest, MappedBytesAreTheBytesRead) {
     TempFolder dir;
     PutFile(dir / "mixed.til", std::string("a\r\nb\nc\rd\0e\r\n", 12));
     PutFile(dir / "empty.til", "");
@@ -60,12 +60,11 @@ TEST(ReadTest, MappedLinesAreTheLinesRead) {
     ASSERT_EQ(::mkfifo((dir / "pipe.til").c_str(), 0666), 0);
     for (const std::string& path : {dir / "mixed.til", dir / "empty.til", dir / "one.til",
                                     dir / "pipe.til", std::string("/proc/version")}) {
-        EXPECT_EQ(MapLines(path).ToVector(), ReadLines(path).ToVector()) << path;
+        EXPECT_EQ(MapFileBytes(path).View(), ReadFileBytes(path).View()) << path;
     }
-    EXPECT_EQ(MapLines(dir / "mixed.til").ToVector(),
-              (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(MapFileBytes(dir / "mixed.til").View(), std::string("a\r\nb\nc\rd\0e\r\n", 12));
     for (const std::string& path : {dir / "missing.til", dir.path()}) {
-        EXPECT_EQ(MessageOf([&] { MapLines(path); }), MessageOf([&] { ReadLines(path); }));
+        EXPECT_EQ(MessageOf([&] { MapFileBytes(path); }), MessageOf([&] { ReadFileBytes(path); }));
     }
 }
 

@@ -24,7 +24,7 @@ class ItemEditorTest : public ::testing::Test {
         list.SetItemLines(LineList(lines));
     }
     // A click on the caption cell of `row`: cursor and CurrentRow both go there.
-    void Click(int row) { list.MoveRequest(1, row); }
+    void Click(int row) { list.MoveRequest(Column::kCaption, row); }
     Lines LinesNow() const { return list.ItemLines().ToVector(); }
 
     ItemList list;
@@ -36,17 +36,17 @@ TEST_F(ItemEditorTest, SelectionShowsTheItemInTheFields) {
     Fill(3);
     Click(3);
     EXPECT_EQ(editor.CurrentRow(), 3);
-    EXPECT_EQ(editor.CurrentColumn(), 1);
+    EXPECT_EQ(editor.CurrentColumn(), Column::kCaption);
     EXPECT_EQ(fields.link, "L3");
     EXPECT_EQ(fields.caption, "C3");
     EXPECT_EQ(fields.label, "Current Item [3]");
 
-    list.MoveRequest(0, 2);  // the link column selects, and the cursor goes there too
+    list.MoveRequest(Column::kLink, 2);  // the link column selects, and the cursor goes there too
     EXPECT_EQ(editor.CurrentRow(), 2);
-    EXPECT_EQ(editor.CurrentColumn(), 0);
+    EXPECT_EQ(editor.CurrentColumn(), Column::kLink);
     EXPECT_EQ(fields.label, "Current Item [2]");
     EXPECT_EQ(list.CursorRow(), 2);
-    EXPECT_EQ(list.CursorColumn(), 0);
+    EXPECT_EQ(list.CursorColumn(), Column::kLink);
 }
 
 enum class Move { kUp, kDown, kTop, kBottom };
@@ -88,12 +88,12 @@ class MoveTableTest : public ItemEditorTest, public ::testing::WithParamInterfac
 TEST_P(MoveTableTest, MovesTheCurrentItemOrNothing) {
     const MoveCase& c = GetParam();
     Fill(c.items);
-    if (c.current_row >= 1 && c.current_row < list.RowCount()) {
+    if (c.current_row >= kFirstItemRow && c.current_row <= list.LastRow()) {
         Click(c.current_row);
     } else {
         // A CurrentRow outside the grid, as a Delete below a moved item leaves it.
         bool grant = true;
-        editor.SelectCell(1, c.current_row, grant);
+        editor.SelectCell(Column::kCaption, c.current_row, grant);
     }
     const int cursor = list.CursorRow();
     Run(c.move);
@@ -262,8 +262,8 @@ TEST_F(ItemEditorTest, ClearListLeavesOneBlankItemThatAddFills) {
     fields.link = "keep";
     editor.ClearList();
     EXPECT_EQ(LinesNow(), Lines{"="});
-    EXPECT_EQ(list.CellText(0, 1), "");
-    EXPECT_EQ(list.CellText(1, 1), "");
+    EXPECT_EQ(list.CellText(Column::kLink, 1), "");
+    EXPECT_EQ(list.CellText(Column::kCaption, 1), "");
     EXPECT_EQ(fields.link, "keep");  // the cursor was on row 1: no notification
 
     fields.link = "L";

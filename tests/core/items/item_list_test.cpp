@@ -27,9 +27,10 @@ void PrintTo(const Selection& s, std::ostream* out) {
 class ItemListTest : public ::testing::Test {
   protected:
     ItemListTest() {
-        list.SetSelectionHandler([this](int column, int row, bool& grant) {
-            selections.push_back({column, row, std::string(list.CellText(0, row)),
-                                  std::string(list.CellText(1, row))});
+        list.SetSelectionHandler([this](Column column, int row, bool& grant) {
+            selections.push_back({static_cast<int>(column), row,
+                                  std::string(list.CellText(Column::kLink, row)),
+                                  std::string(list.CellText(Column::kCaption, row))});
             grant = grant_answer;
         });
         list.SetChangeListener([this] { ++changes; });
@@ -47,7 +48,7 @@ class ItemListTest : public ::testing::Test {
 
     // Puts the cursor on `row` by a click on its caption cell, then forgets the notification.
     void PlaceCursor(int row) {
-        list.MoveRequest(1, row);
+        list.MoveRequest(Column::kCaption, row);
         ASSERT_EQ(list.CursorRow(), row);
         selections.clear();
         changes = 0;
@@ -72,8 +73,8 @@ class ReadBackTest : public ::testing::TestWithParam<ReadBackCase> {};
 TEST_P(ReadBackTest, SplitsAtTheFirstEquals) {
     ItemList list;
     list.SetItemLines(LineList{GetParam().line});
-    EXPECT_EQ(list.CellText(0, 1), GetParam().link);
-    EXPECT_EQ(list.CellText(1, 1), GetParam().caption);
+    EXPECT_EQ(list.CellText(Column::kLink, 1), GetParam().link);
+    EXPECT_EQ(list.CellText(Column::kCaption, 1), GetParam().caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadBackTest,
@@ -117,16 +118,16 @@ TEST_F(ItemListTest, StartsWithOneItemAndTitles) {
     EXPECT_EQ(list.ItemCount(), 1);
     EXPECT_EQ(list.RowCount(), 2);
     EXPECT_EQ(list.CursorRow(), 1);
-    EXPECT_EQ(list.CellText(0, 0), "Link to");
-    EXPECT_EQ(list.CellText(1, 0), "Item text");
+    EXPECT_EQ(list.CellText(Column::kLink, 0), "Link to");
+    EXPECT_EQ(list.CellText(Column::kCaption, 0), "Item text");
 }
 
 TEST_F(ItemListTest, EmptyListShowsAPlaceholderRowThatIsNoItem) {
     list.SetItemLines(LineList{});
     EXPECT_EQ(list.ItemCount(), 0);
     EXPECT_EQ(list.RowCount(), 2);
-    EXPECT_EQ(list.CellText(0, 1), "");
-    EXPECT_EQ(list.CellText(1, 1), "");
+    EXPECT_EQ(list.CellText(Column::kLink, 1), "");
+    EXPECT_EQ(list.CellText(Column::kCaption, 1), "");
     EXPECT_FALSE(list.IsBlankRow());
 
     list.AppendItem("a", "b");
@@ -137,15 +138,15 @@ TEST_F(ItemListTest, EmptyListShowsAPlaceholderRowThatIsNoItem) {
 
 TEST_F(ItemListTest, SetCellTextRecomposesFromTheOtherCellAsReadBack) {
     list.SetItemLines(LineList{});
-    list.SetCellText(0, 1, "P=Q");  // empty list: appended with an empty caption
+    list.SetCellText(Column::kLink, 1, "P=Q");  // empty list: appended with an empty caption
     EXPECT_EQ(LinesNow(), Lines{"P=Q="});
-    list.SetCellText(1, 1, "K");  // the link reads back only up to its first "="
+    list.SetCellText(Column::kCaption, 1, "K");  // the link reads back only up to its first "="
     EXPECT_EQ(LinesNow(), Lines{"P=K"});
-    list.SetCellText(0, 1, "P=Q");
+    list.SetCellText(Column::kLink, 1, "P=Q");
     EXPECT_EQ(LinesNow(), Lines{"P=Q=K"});
-    EXPECT_EQ(list.CellText(0, 1), "P");
-    EXPECT_EQ(list.CellText(1, 1), "Q=K");
-    list.SetCellText(1, 2, "new");  // one past the end appends
+    EXPECT_EQ(list.CellText(Column::kLink, 1), "P");
+    EXPECT_EQ(list.CellText(Column::kCaption, 1), "Q=K");
+    list.SetCellText(Column::kCaption, 2, "new");  // one past the end appends
     EXPECT_EQ(LinesNow(), (Lines{"P=Q=K", "=new"}));
 }
 
@@ -167,14 +168,15 @@ TEST_F(ItemListTest, BlankItemIsRemovedWhenTheCursorLeavesIt) {
     Fill(6, 4);
     PlaceCursor(4);
 
-    list.MoveRequest(1, 2);  // upwards: the cursor lands on row 2, which is selected
+    list.MoveRequest(Column::kCaption, 2);  // upwards: the cursor lands on row 2, which is selected
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3", "L5=C5", "L6=C6"}));
     EXPECT_EQ(list.CursorRow(), 2);
     EXPECT_EQ(selections, (std::vector<Selection>{{1, 2, "L2", "C2"}}));
 
     Fill(6, 4);
     PlaceCursor(4);
-    list.MoveRequest(1, 6);  // downwards: row 6's item is now in row 5, and is selected there
+    list.MoveRequest(Column::kCaption,
+                     6);  // downwards: row 6's item is now in row 5, and is selected there
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3", "L5=C5", "L6=C6"}));
     EXPECT_EQ(list.CursorRow(), 5);
     EXPECT_EQ(selections, (std::vector<Selection>{{1, 5, "L6", "C6"}}));
@@ -183,7 +185,7 @@ TEST_F(ItemListTest, BlankItemIsRemovedWhenTheCursorLeavesIt) {
 TEST_F(ItemListTest, BlankItemOnTheLastRowStepsTheCursorUpBeforeItGoes) {
     Fill(4, 4);
     PlaceCursor(4);
-    list.MoveRequest(1, 1);
+    list.MoveRequest(Column::kCaption, 1);
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3"}));
     EXPECT_EQ(list.CursorRow(), 1);
     // RemoveRow's own step up selects row 3, then the target row is selected under the cursor.
@@ -193,27 +195,27 @@ TEST_F(ItemListTest, BlankItemOnTheLastRowStepsTheCursorUpBeforeItGoes) {
 TEST_F(ItemListTest, RequestsThatKeepABlankItem) {
     Fill(3, 2);
     PlaceCursor(2);
-    list.MoveRequest(1, 2);  // a click on the cursor cell itself
+    list.MoveRequest(Column::kCaption, 2);  // a click on the cursor cell itself
     EXPECT_EQ(list.ItemCount(), 3);
     EXPECT_EQ(selections, (std::vector<Selection>{{1, 2, "", ""}}));
-    list.MoveRequest(1, 0);  // the title row requests nothing
-    list.MoveRequest(1, 4);  // nor does a row past the end
+    list.MoveRequest(Column::kCaption, 0);  // the title row requests nothing
+    list.MoveRequest(Column::kCaption, 4);  // nor does a row past the end
     EXPECT_EQ(list.ItemCount(), 3);
     EXPECT_EQ(selections.size(), 1u);
 }
 
 TEST_F(ItemListTest, LinkColumnTakesTheCursorAndRefusedRequestsLeaveIt) {
     Fill(3);
-    list.MoveRequest(0, 3);
+    list.MoveRequest(Column::kLink, 3);
     EXPECT_EQ(selections, (std::vector<Selection>{{0, 3, "L3", "C3"}}));
     EXPECT_EQ(list.CursorRow(), 3);
-    EXPECT_EQ(list.CursorColumn(), 0);
+    EXPECT_EQ(list.CursorColumn(), Column::kLink);
 
     grant_answer = false;
-    list.MoveRequest(1, 2);
+    list.MoveRequest(Column::kCaption, 2);
     EXPECT_EQ(selections.size(), 2u);
     EXPECT_EQ(list.CursorRow(), 3);
-    EXPECT_EQ(list.CursorColumn(), 0);
+    EXPECT_EQ(list.CursorColumn(), Column::kLink);
 }
 
 TEST_F(ItemListTest, RemoveRowOnTheCursorRowAtTheBottomSelectsTheRowAboveFirst) {
@@ -239,13 +241,13 @@ TEST_F(ItemListTest, RemoveRowLooksAtTheCursorNotAtTheRow) {
     list.RemoveRow(1);  // the cursor stays on its row number, which shows another item now
     EXPECT_TRUE(selections.empty());
     EXPECT_EQ(list.CursorRow(), 1);
-    EXPECT_EQ(list.CellText(1, 1), "C3");
+    EXPECT_EQ(list.CellText(Column::kCaption, 1), "C3");
 }
 
 TEST_F(ItemListTest, RemovalDoesNotNest) {
     Fill(4);
     PlaceCursor(4);
-    list.SetSelectionHandler([this](int, int, bool&) { list.RemoveRow(1); });
+    list.SetSelectionHandler([this](Column, int, bool&) { list.RemoveRow(1); });
     list.RemoveRow(4);
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L3=C3"}));
 }
@@ -253,7 +255,8 @@ TEST_F(ItemListTest, RemovalDoesNotNest) {
 TEST_F(ItemListTest, RemovalMarkIsReleasedWhenTheHandlerThrows) {
     Fill(4);
     PlaceCursor(4);
-    list.SetSelectionHandler([](int, int, bool&) { throw std::runtime_error("handler failed"); });
+    list.SetSelectionHandler(
+        [](Column, int, bool&) { throw std::runtime_error("handler failed"); });
     EXPECT_THROW(list.RemoveRow(4), std::runtime_error);
     EXPECT_EQ(list.ItemCount(), 4);
     list.SetSelectionHandler({});
@@ -343,10 +346,10 @@ TEST_F(ItemListTest, OutOfRangeCallsChangeNothing) {
     changes = 0;
     list.RemoveRow(0);
     list.RemoveRow(3);
-    list.SetCellText(0, 0, "title");
-    list.SetCellText(2, 1, "no such column");
+    list.SetCellText(Column::kLink, 0, "title");
+    list.SetCellText(static_cast<Column>(2), 1, "no such column");
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2"}));
-    EXPECT_EQ(list.CellText(1, 7), "");
+    EXPECT_EQ(list.CellText(Column::kCaption, 7), "");
     EXPECT_EQ(changes, 0);
 }
 

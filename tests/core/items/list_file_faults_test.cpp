@@ -151,7 +151,6 @@ TEST(ListFileFaultsTest, OddContentsOpenAndSaveBackExactly) {
         {"100 MB in one line", "big.html=" + std::string(100 * 1024 * 1024, 'x') + "\r\n", 1,
          std::string(100 * 1024 * 1024, 'x')},
         {"1,000,000 lines", million_lines, 1'000'000, "Caption 1000000"},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFp.html=Caf\xC3\xA9\r\n", 1, "Caf\xC3\xA9"},
         {"invalid UTF-8", "\xC3\x28=\xA0\xA1\xFF\r\n\xF0\x28\x8C\x28\r\n", 2, "\xF0\x28\x8C\x28"},
         {"control bytes", "\x1B[31m=\x7F\x08\t\x0C\r\n", 1, "\x7F\x08\t\x0C"},
     };
@@ -162,31 +161,42 @@ TEST(ListFileFaultsTest, OddContentsOpenAndSaveBackExactly) {
         ItemList list;
         OpenList(list, dir / "in.til");
         EXPECT_EQ(list.ItemCount(), c.items);
-        EXPECT_TRUE(list.CellText(1, list.ItemCount()) == c.last_caption);
+        EXPECT_TRUE(list.CellText(Column::kCaption, list.ItemCount()) == c.last_caption);
         SaveList(list, dir / "out.til");
         EXPECT_TRUE(GetFile(dir / "out.til") == c.bytes);
     }
 }
 
-// Files the list rules cut: the text ends at the first NUL byte and every line end becomes
-// CR LF; what is kept comes back exactly.
-TEST(ListFileFaultsTest, BinaryAndUtf16FilesKeepWhatComesBeforeTheirFirstNul) {
+// Files the list rules change, and what the user is told: a NUL byte ends the text (the notice
+// names the file and the line), a byte-order mark is no part of the first link, UTF-16 is read
+// as text; every line end becomes CR LF and what is kept comes back exactly.
+TEST(ListFileFaultsTest, MarksEncodingsAndNulBytesAreReadAndTold) {
     const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10"s;
     const std::string utf16 = "\xFF\xFEl\0i\0n\0k\0=\0c\0\r\0\n\0"s;
     const struct {
         const char* kind;
         std::string bytes;
         std::string saved;
+        std::string nul_line;  // "" for no notice
     } cases[] = {
-        {"an image", png, "\x89PNG\r\n\x1A\r\n"},
-        {"UTF-16 with a byte-order mark", utf16, "\xFF\xFEl\r\n"},
+        {"an image", png, "\x89PNG\r\n\x1A\r\n", "3"},
+        {"a NUL after two items", "a=1\r\nb=2\r\nc=\0\r\nd=4\r\n"s, "a=1\r\nb=2\r\nc=\r\n", "3"},
+        {"a NUL at the very start", "\0a=1\r\n"s, "", "1"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFp.html=Caf\xC3\xA9\r\n",
+         "p.html=Caf\xC3\xA9\r\n", ""},
+        {"UTF-16 with a byte-order mark", utf16, "link=c\r\n", ""},
+        {"UTF-16 holding a NUL character", "\xFF\xFEl\0\n\0\0\0"s, "l\r\n", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         TempFolder dir;
         PutFile(dir / "in.til", c.bytes);
         ItemList list;
-        OpenList(list, dir / "in.til");
+        const std::string notice = OpenList(list, dir / "in.til");
+        EXPECT_EQ(notice, c.nul_line.empty()
+                              ? ""
+                              : "The list \"" + dir.path() + "in.til\" holds a NUL byte in line " +
+                                    c.nul_line + ": only the items before it were read.");
         SaveList(list, dir / "out.til");
         EXPECT_EQ(GetFile(dir / "out.til"), c.saved);
     }

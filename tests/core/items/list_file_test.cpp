@@ -90,13 +90,14 @@ TEST(OpenListTest, SplitsTheFileByTheLineRules) {
         {"LF CR is two line ends", "a\n\rb\n\r", {"a", "", "b", ""}},
         {"two CRs", "a\r\rb", {"a", "", "b"}},
         {"text ends at NUL", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-        {"UTF-8 byte-order mark kept", "\xEF\xBB\xBFx=y\r\n", {"\xEF\xBB\xBFx=y"}},
-        {"UTF-16 gives the bytes before its first zero",
+        {"UTF-8 byte-order mark left out", "\xEF\xBB\xBFx=y\r\n", {"x=y"}},
+        {"UTF-16 read as text",
          std::string("\xFF\xFE"
-                     "a\0b\0",
-                     6),
-         {"\xFF\xFE"
-          "a"}},
+                     "a\0\xE9\0\n\0b\0",
+                     10),
+         {"a\xC3\xA9", "b"}},
+        {"UTF-16, big-endian", std::string("\xFE\xFF\0x\0=\0y", 8), {"x=y"}},
+        {"Windows-1252 text that starts as a mark does", "\xFF\xFEx=y", {"\xFF\xFEx=y"}},
         {"blanks and tabs stay", " a = b \t\r\n", {" a = b \t"}},
         {"empty file", "", {}},
         {"only a line end", "\r\n", {""}},
@@ -123,8 +124,8 @@ TEST(OpenListTest, CellsFollowTheReadBackRule) {
     };
     ASSERT_EQ(list.ItemCount(), 5);
     for (const auto& c : cases) {
-        EXPECT_EQ(list.CellText(0, c.row), c.link) << c.row;
-        EXPECT_EQ(list.CellText(1, c.row), c.caption) << c.row;
+        EXPECT_EQ(list.CellText(Column::kLink, c.row), c.link) << c.row;
+        EXPECT_EQ(list.CellText(Column::kCaption, c.row), c.caption) << c.row;
     }
 }
 
@@ -233,7 +234,7 @@ TEST(UnsavedChangesTest, TheListKnowsWhetherItChangedSinceSavedOrOpened) {
         std::function<void()> run;
     } changes[] = {
         {"append", [&] { list.AppendItem("l", "c"); }},
-        {"cell", [&] { list.SetCellText(1, 1, "new"); }},
+        {"cell", [&] { list.SetCellText(Column::kCaption, kFirstItemRow, "new"); }},
         {"move", [&] { list.MoveItem(0, 1); }},
         {"remove", [&] { list.RemoveRow(2); }},
         {"clear", [&] { list.ClearItems(); }},
@@ -251,7 +252,7 @@ TEST(UnsavedChangesTest, TheListKnowsWhetherItChangedSinceSavedOrOpened) {
     }
     // Requests that only move the cursor change nothing.
     OpenList(list, dir / "in.til");
-    list.MoveRequest(0, 1);
+    list.MoveRequest(Column::kLink, kFirstItemRow);
     EXPECT_FALSE(list.IsModified());
 }
 

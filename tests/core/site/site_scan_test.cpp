@@ -137,10 +137,14 @@ TEST(PageLinkTest, EncodesWhatALinkCannotHold) {
         {"a=b&c'd\"e.html", "a%3Db%26c%27d%22e.html"},
         {"caf\xC3\xA9.html", "caf%C3%A9.html"},
         {"tab\there\\x.html", "tab%09here%5Cx.html"},
-        {"keep!$()*+,;:@.html", "keep!$()*+,;:@.html"},
+        {"keep!$()*+,;@.html", "keep!$()*+,;@.html"},
+        // A ":" before the first "/" would make a scheme: "javascript:..." must stay a path.
+        {"javascript:alert(1)+[].html", "javascript%3Aalert(1)+%5B%5D.html"},
+        {"col:on/a:b.html", "col%3Aon/a:b.html"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageLink("../", c.path), std::string("../") + c.link) << c.path;
+        EXPECT_EQ(PageLink("", c.path), c.link) << c.path;
     }
 }
 
@@ -246,7 +250,8 @@ TEST(PageSummaryTest, PagesReadInPartGiveTheWholePagesCaption) {
          "T", true},
         {"heading after long text", "<body><p>" + filler + "</p><h1>Far down</h1>", "Far down",
          false},
-        {"title cut by the first read", "<head><title>" + filler + "</title>", filler, false},
+        {"title cut by the first read", "<head><title>" + filler + "</title>",
+         ShortenedText(filler, kMaxCaptionCharacters), false},
         {"end of head inside a script",
          "<head><script>var s = '</head><body>';</script>" + filler + "<title>Real</title></head>",
          "Real", false},
@@ -306,9 +311,9 @@ TEST(AddPagesToListTest, PagesGoAfterTheLastItemThatIsNotBlank) {
 TEST(AddPagesToListTest, CountsAndCursorAsAddItemLeavesThem) {
     ItemList list;
     list.SetItemLines({"a=A", "b=B", "c=C"});
-    list.MoveRequest(1, 2);
+    list.MoveRequest(Column::kCaption, 2);
     int selections = 0;
-    list.SetSelectionHandler([&](int, int, bool&) { ++selections; });
+    list.SetSelectionHandler([&](Column, int, bool&) { ++selections; });
     const PagesAdded added = AddPagesToList(list, {{"b", "B again"}, {"d", "D"}});
     EXPECT_EQ(added.added, 1);
     EXPECT_EQ(added.already_listed, 1);
@@ -319,6 +324,106 @@ TEST(AddPagesToListTest, CountsAndCursorAsAddItemLeavesThem) {
     list.SetChangeListener([&] { ++changes; });
     EXPECT_EQ(AddPagesToList(list, {{"a", "A"}}).already_listed, 1);
     EXPECT_EQ(changes, 0);
+}
+
+// A prefix holding "=" (a query string) goes into the list as any typed link does: as "&#61;",
+// so that the line's first "=" still ends the link.
+TEST(AddPagesToListTest, AnEqualsSignOfThePrefixIsKeptAsTheListKeepsIt) {
+    ItemList list;
+    list.SetItemLines({"https://example.com/view?p&#61;a.html=Listed"});
+    const PagesAdded added = AddPagesToList(list, {{"https://example.com/view?p=a.html", "A"},
+                                                   {"https://example.com/view?p=b.html", "B"}});
+    EXPECT_EQ(added.already_listed, 1);
+    EXPECT_EQ(list.ItemLines(), (LineList{"https://example.com/view?p&#61;a.html=Listed",
+                                          "https://example.com/view?p&#61;b.html=B"}));
+    EXPECT_EQ(list.CellText(Column::kCaption, 2), "B");
+    EXPECT_EQ(ItemList::TypedLink(list.CellText(Column::kLink, 2)),
+              "https://example.com/view?p=b.html");
+}
+
+// Pages made to break a scan: each is skipped, named with what is wrong, and counted, in a
+// moment and without a crash; the pages beside them are read.
+TEST(SiteScanTest, PagesOverTheLimitsAreSkippedAndNamed) {
+    const TempFolder dir;
+    const auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string text;
+        text.reserve(piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::string too_deep = "more than 512 deep";
+    const std::string too_long = "more than 4 MiB to parse before its caption";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string why;  // "" when the page is read
+    } cases[] = {
+        {"a.html", "<h1>" + repeated("<span>", 80'000) + "x</h1>", too_deep},
+        {"b.html", "<body>" + repeated("<div>", 200'000), too_deep},
+        {"c.html", "<svg>" + repeated("<path d='M0 0'/>", 2'000) + "</svg><h1>Icons</h1>", ""},
+        {"d.html", repeated("<p>para", 2'000) + "<h1>Paragraphs</h1>", ""},
+        {"e.html", "<body><script>" + repeated("'<div>' + ", 2'000) + "''</script><h1>Script</h1>",
+         ""},
+        {"f.html", "<svg>" + repeated("<div/>", 1'000), too_deep},
+        {"g.html", repeated("<div>x</div>", 2'000) + "<h1>" + repeated("<b>", 500) + "Deep</h1>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        PutFile(dir / c.name, c.page);
+    }
+    // 64 MiB without a "<": no title, no head, and no end of it (a sparse file of zeros).
+    {
+        PutFile(dir / "h.html", "");
+        std::filesystem::resize_file(dir / "h.html", std::size_t{64} << 20);
+    }
+    SiteScanner scanner("");
+    scanner.ScanFolder(dir.path());
+    std::vector<std::string> expected_skips;
+    std::vector<SitePage> expected_pages;
+    for (const auto& c : cases) {
+        if (c.why.empty()) {
+            expected_pages.push_back({c.name, std::string()});
+        } else {
+            expected_skips.push_back("Skipped page \"" + dir / c.name + "\": elements nested " +
+                                     c.why);
+        }
+    }
+    expected_skips.push_back("Skipped page \"" + dir / "h.html" + "\": " + too_long);
+    EXPECT_EQ(scanner.SkippedPages(), expected_skips);
+    EXPECT_EQ(scanner.UnreadableCount(), static_cast<int>(expected_skips.size()));
+    ASSERT_EQ(scanner.Pages().size(), expected_pages.size());
+    const char* captions[] = {"Icons", "Paragraphs", "Script", "Deep"};
+    for (std::size_t i = 0; i < expected_pages.size(); ++i) {
+        EXPECT_EQ(scanner.Pages()[i].link, expected_pages[i].link);
+        EXPECT_EQ(scanner.Pages()[i].caption, captions[i]);
+    }
+}
+
+// A caption is cut to a few hundred characters, with "…", at a character's boundary and before
+// its references are written.
+TEST(PageSummaryTest, LongCaptionsAreCutWithAnEllipsis) {
+    PageReader reader;
+    const std::string title(100'000, 'a');
+    EXPECT_EQ(reader.Summarize("<title>" + title + "</title>").caption,
+              std::string(300, 'a') + "\xE2\x80\xA6");
+    std::string accented;
+    for (int i = 0; i < 400; ++i) {
+        accented += "\xC3\xA9";
+    }
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+        expected += "\xC3\xA9";
+    }
+    EXPECT_EQ(reader.Summarize("<h1>" + accented + "</h1>").caption, expected + "\xE2\x80\xA6");
+    EXPECT_EQ(reader.Summarize("<title>" + std::string(299, 'x') + " & more</title>").caption,
+              std::string(299, 'x') + "\xE2\x80\xA6");
+    EXPECT_EQ(reader.Summarize("<title>" + std::string(296, 'x') + " &amp;&amp;&amp;&amp;</title>")
+                  .caption,
+              std::string(296, 'x') + " &amp;&amp;&amp;\xE2\x80\xA6");
+    EXPECT_EQ(reader.Summarize("<title>" + std::string(300, 'x') + "</title>").caption,
+              std::string(300, 'x'));
 }
 
 TEST(ScanReportTextTest, SaysWhatWasAddedAndSkipped) {

@@ -20,16 +20,7 @@ class SettingsHost : public BuildHost {
     std::string PageTitle() const override { return settings_.title; }
     std::string ButtonCaption() const override { return settings_.button_caption; }
     LineList TagLines() const override { return settings_.tag_lines; }
-    int StyleIndex() const override {
-        for (std::size_t i = 1; i < kStyleEntries.size(); ++i) {
-            if (kStyleEntries[i] == settings_.style)
-                return static_cast<int>(i);
-        }
-        return 0;
-    }
-    std::string StyleEntryText() const override { return settings_.style; }
-    // A style that is no entry of the chooser is taken as a file of the user's choice.
-    std::string CustomStyleFile() const override { return settings_.style; }
+    StyleChoice Style() const override { return settings_.style; }
     // The only notice a build gives is "Can't load CSS file!": a page without its style sheet
     // would make every style check meaningless, so it ends the build here.
     void ShowNotice(std::string_view text) override { throw std::runtime_error(std::string(text)); }

@@ -23,7 +23,7 @@ struct PageSettings {
     std::string title = "Site Search";
     std::string button_caption = "Search";
     LineList tag_lines{kDefaultTagLine};
-    std::string style = "Deadhunt";  // an entry of kStyleEntries, or a style sheet's path
+    StyleChoice style;
 };
 
 // A program folder holding copies of data/system and data/Styles and an empty temp/, in which

@@ -16,14 +16,17 @@
 #include "gui/widgets/item_grid.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/qt_drops.h"
+#include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
 #include "tests/support/site_fixture.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
 using testing::CursorNotingChooser;
 using testing::FakeMessages;
+using testing::FindByName;
 using testing::GetFile;
 using testing::PutFile;
 using testing::TempFolder;
@@ -39,16 +42,10 @@ class DatabasePageTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     }
 
-    template <typename Widget = QWidget>
-    Widget* Find(const char* name) {
-        auto* widget = page.findChild<Widget*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* Field(const char* name) { return Find<QLineEdit>(name); }
+    QLineEdit* Field(const char* name) { return &FindByName<QLineEdit>(page, name); }
     std::string Text(const char* name) { return Field(name)->text().toStdString(); }
     std::string CurrentItemLabel() {
-        return Find<QLabel>("currentItemLabel")->text().toStdString();
+        return FindByName<QLabel>(page, "currentItemLabel").text().toStdString();
     }
     std::string Focused() {
         QWidget* focus = QApplication::focusWidget();
@@ -56,7 +53,6 @@ class DatabasePageTest : public ::testing::Test {
     }
     Lines Items() { return list.ItemLines().ToVector(); }
 
-    void Click(const char* button) { QTest::mouseClick(Find(button), Qt::LeftButton); }
     // Types over the field's whole text, as after a Tab into it.
     void Type(const char* field, const QString& text) {
         Field(field)->setFocus(Qt::TabFocusReason);
@@ -67,7 +63,7 @@ class DatabasePageTest : public ::testing::Test {
 
     // A click on a cell of the grid; row 0 is the title row at the top of the view.
     void ClickCell(int column, int row) {
-        auto* grid = Find<ItemGrid>("itemGrid");
+        auto* grid = &FindByName<ItemGrid>(page, "itemGrid");
         const int x = column == 0 ? grid->LinkColumnWidth() / 2
                                   : grid->LinkColumnWidth() + grid->CaptionColumnWidth() / 2;
         const int y = row * ItemGrid::kRowHeight + ItemGrid::kRowHeight / 2;
@@ -75,7 +71,7 @@ class DatabasePageTest : public ::testing::Test {
     }
 
     // What the grid asks of the list for a click on an item's caption.
-    void Select(int row) { list.MoveRequest(1, row); }
+    void Select(int row) { list.MoveRequest(Column::kCaption, row); }
 
     void UseItems(const Lines& lines) { list.SetItemLines(LineList(lines)); }
 
@@ -86,13 +82,10 @@ class DatabasePageTest : public ::testing::Test {
     DatabasePage page;
 };
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(DatabasePageTest, ControlsSitWhereThePageDrawsThem) {
-    struct Control {
-        const char* name;
-        QRect bounds;
-        const char* caption;
-    };
-    const Control controls[] = {
+    const testing::DesignedControl controls[] = {
         {"itemGrid", {8, 24, 265, 241}, nullptr},
         {"captionField", {280, 80, 177, 21}, nullptr},
         {"linkField", {280, 128, 177, 21}, nullptr},
@@ -110,15 +103,7 @@ TEST_F(DatabasePageTest, ControlsSitWhereThePageDrawsThem) {
         {"saveListButton", {8, 272, 100, 25}, "Save list"},
         {"openListButton", {176, 272, 100, 25}, "Open list"},
     };
-    for (const Control& control : controls) {
-        QWidget* widget = Find(control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), control.bounds) << control.name;
-        EXPECT_EQ(widget->parentWidget(), &page) << control.name;
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && control.caption) {
-            EXPECT_EQ(button->text(), control.caption) << control.name;
-        }
-    }
+    testing::ExpectDesignedLayout(page, controls);
     const struct {
         const char* name;
         QPoint at;
@@ -128,11 +113,11 @@ TEST_F(DatabasePageTest, ControlsSitWhereThePageDrawsThem) {
                   {"captionLabel", {280, 32}, "Item Caption"},
                   {"linkLabel", {280, 112}, "Item link"}};
     for (const auto& label : labels) {
-        EXPECT_EQ(Find(label.name)->pos(), label.at) << label.name;
-        EXPECT_EQ(Find<QLabel>(label.name)->text(), label.text) << label.name;
+        EXPECT_EQ(FindByName(page, label.name).pos(), label.at) << label.name;
+        EXPECT_EQ(FindByName<QLabel>(page, label.name).text(), label.text) << label.name;
     }
-    EXPECT_FALSE(Find<QLabel>("captionHintLabel")->font().bold());
-    EXPECT_TRUE(Find<QPushButton>("clearListButton")->icon().isNull());
+    EXPECT_FALSE(FindByName<QLabel>(page, "captionHintLabel").font().bold());
+    EXPECT_TRUE(FindByName<QPushButton>(page, "clearListButton").icon().isNull());
 }
 
 TEST_F(DatabasePageTest, ButtonsShowTheirGlyphsAtTheirOwnSize) {
@@ -143,7 +128,7 @@ TEST_F(DatabasePageTest, ButtonsShowTheirGlyphsAtTheirOwnSize) {
                   {"saveListButton", 16}, {"openListButton", 16},    {"moveUpButton", 13},
                   {"moveDownButton", 13}, {"moveToTopButton", 12},   {"moveToBottomButton", 12}};
     for (const auto& glyph : glyphs) {
-        auto* button = Find<QPushButton>(glyph.name);
+        auto* button = &FindByName<QPushButton>(page, glyph.name);
         EXPECT_FALSE(button->icon().isNull()) << glyph.name;
         EXPECT_EQ(button->iconSize(), QSize(glyph.size, glyph.size)) << glyph.name;
     }
@@ -165,13 +150,13 @@ TEST_F(DatabasePageTest, TabVisitsFieldsButtonsGridThenMoveButtons) {
                                   "moveUpButton",      "moveDownButton",   "moveToTopButton",
                                   "moveToBottomButton"};
     QStringList visited;
-    QWidget* widget = Find("captionField");
+    QWidget* widget = &FindByName(page, "captionField");
     do {
         if (expected.contains(widget->objectName()) && widget->parentWidget() == &page) {
             visited << widget->objectName();
         }
         widget = widget->nextInFocusChain();
-    } while (widget != Find("captionField"));
+    } while (widget != &FindByName(page, "captionField"));
     EXPECT_EQ(visited, expected);
 }
 
@@ -205,7 +190,7 @@ TEST_F(DatabasePageTest, AddItemButtonFillsTheBlankItemUnderTheCursor) {
     Select(2);
     Field("linkField")->setText("b");
     Field("captionField")->setText("2");
-    Click("addItemButton");
+    ClickByName(page, "addItemButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2"}));
     EXPECT_EQ(Focused(), "captionField");
     EXPECT_EQ(Text("linkField"), "");
@@ -224,7 +209,7 @@ TEST_F(DatabasePageTest, ClickingCellsShowsTheItem) {
     EXPECT_EQ(Text("captionField"), "C");
     EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
     EXPECT_EQ(page.Editor().CurrentRow(), 3);
-    EXPECT_EQ(page.Editor().CurrentColumn(), 0);
+    EXPECT_EQ(page.Editor().CurrentColumn(), Column::kLink);
     EXPECT_EQ(list.CursorRow(), 3);
 
     ClickCell(1, 0);  // the title row is no item
@@ -255,8 +240,8 @@ TEST_F(DatabasePageTest, ReplaceWritesTheFieldsAndEmptiesThem) {
     Select(2);
     Field("linkField")->setText("B.html");
     Field("captionField")->setText("Bee");
-    Find("replaceItemButton")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(Find("replaceItemButton"), Qt::Key_Space);
+    FindByName(page, "replaceItemButton").setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&FindByName(page, "replaceItemButton"), Qt::Key_Space);
 
     EXPECT_EQ(Items(), (Lines{"a=1", "B.html=Bee", "c=3"}));
     EXPECT_EQ(Text("linkField"), "");
@@ -270,7 +255,7 @@ TEST_F(DatabasePageTest, LongCaptionsSurviveTheFields) {
     UseItems({"a=1", "b=" + caption});
     Select(2);
     EXPECT_EQ(page.CaptionText(), caption);
-    Click("replaceItemButton");
+    ClickByName(page, "replaceItemButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=" + caption}));
 }
 
@@ -279,14 +264,14 @@ TEST_F(DatabasePageTest, LongCaptionsSurviveTheFields) {
 TEST_F(DatabasePageTest, AfterAMoveDeleteAndReplaceActOnTheHighlightedItem) {
     UseItems({"a=1", "b=2", "c=3", "d=4", "e=5"});
     Select(3);
-    Click("moveToBottomButton");  // the item goes to the bottom with the highlight
-    Click("deleteItemButton");    // and is deleted: the highlight steps up to row 4
+    ClickByName(page, "moveToBottomButton");  // the item goes to the bottom with the highlight
+    ClickByName(page, "deleteItemButton");    // and is deleted: the highlight steps up to row 4
     ASSERT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "e=5"}));
     EXPECT_EQ(list.CursorRow(), 4);
     EXPECT_EQ(CurrentItemLabel(), "Current Item [4]");
     Field("linkField")->setText("x");
     Field("captionField")->setText("y");
-    Click("replaceItemButton");
+    ClickByName(page, "replaceItemButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "x=y"}));
     EXPECT_EQ(Text("linkField"), "");
 }
@@ -294,13 +279,13 @@ TEST_F(DatabasePageTest, AfterAMoveDeleteAndReplaceActOnTheHighlightedItem) {
 TEST_F(DatabasePageTest, DeleteOnTheLastRowShowsTheItemAbove) {
     UseItems({"a=1", "b=2", "c=3", "d=4"});
     Select(4);
-    Click("deleteItemButton");
+    ClickByName(page, "deleteItemButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "c=3"}));
     EXPECT_EQ(CurrentItemLabel(), "Current Item [3]");
     EXPECT_EQ(Text("captionField"), "3");
 
     UseItems({"a=1"});
-    Click("deleteItemButton");  // the last item stays
+    ClickByName(page, "deleteItemButton");  // the last item stays
     EXPECT_EQ(Items(), Lines{"a=1"});
 }
 
@@ -318,7 +303,7 @@ TEST_F(DatabasePageTest, MoveButtonsMoveTheCurrentItem) {
     for (const auto& move : cases) {
         UseItems({"a", "b", "c", "d", "e"});
         Select(3);
-        Click(move.button);
+        ClickByName(page, move.button);
         EXPECT_EQ(Items(), move.expected) << move.button;
         EXPECT_EQ(CurrentItemLabel(), move.label) << move.button;
         EXPECT_EQ(Text("captionField"), "c") << move.button;
@@ -330,21 +315,21 @@ TEST_F(DatabasePageTest, MoveButtonsMoveTheCurrentItem) {
     // Six items, row 6 clicked, "Move to top": the highlight is on row 1, the moved item.
     UseItems({"a=1", "b=2", "c=3", "d=4", "e=5", "f=6"});
     ClickCell(1, 6);
-    Click("moveToTopButton");
+    ClickByName(page, "moveToTopButton");
     EXPECT_EQ(CurrentItemLabel(), "Current Item [1]");
     EXPECT_EQ(list.CursorRow(), 1);
-    EXPECT_EQ(list.CellText(1, list.CursorRow()), "6");
+    EXPECT_EQ(list.CellText(Column::kCaption, list.CursorRow()), "6");
 }
 
 TEST_F(DatabasePageTest, ClearListAsksFirst) {
     UseItems({"a=1", "b=2"});
     messages.answer_yes = false;
-    Click("clearListButton");
+    ClickByName(page, "clearListButton");
     EXPECT_EQ(messages.questions, Lines{"Confirmation|Clear list?"});
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2"}));
 
     messages.answer_yes = true;
-    Click("clearListButton");
+    ClickByName(page, "clearListButton");
     EXPECT_EQ(Items(), Lines{"="});
     // The next item fills the blank one left behind.
     Type("captionField", "K");
@@ -357,14 +342,14 @@ TEST_F(DatabasePageTest, ClearListAsksFirst) {
 TEST_F(DatabasePageTest, SaveListWritesTheChosenFile) {
     TempFolder folder;
     save_dialog.answers = {folder / "items"};
-    Click("saveListButton");
+    ClickByName(page, "saveListButton");
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(GetFile(folder / "items.til"), "index.shtml=First record\r\n");
     // The dialog waits with the normal cursor; nothing is left over the program afterwards.
     EXPECT_EQ(save_dialog.cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    Click("saveListButton");  // cancelled: nothing happens
+    ClickByName(page, "saveListButton");  // cancelled: nothing happens
     EXPECT_EQ(save_dialog.shown(), 2);
     EXPECT_TRUE(messages.errors.empty());
 }
@@ -372,7 +357,7 @@ TEST_F(DatabasePageTest, SaveListWritesTheChosenFile) {
 TEST_F(DatabasePageTest, SaveListIntoAMissingFolderShowsTheError) {
     TempFolder folder;
     save_dialog.answers = {folder / "missing/items"};
-    Click("saveListButton");
+    ClickByName(page, "saveListButton");
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_EQ(messages.errors[0].rfind("Cannot create file", 0), 0u) << messages.errors[0];
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -382,11 +367,11 @@ TEST_F(DatabasePageTest, OpenListReplacesTheItems) {
     TempFolder folder;
     PutFile(folder / "list.til", "a=1\r\nb=2\nc");
     open_dialog.answers = {folder / "list.til", folder / "missing.til"};
-    Click("openListButton");
+    ClickByName(page, "openListButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "c"}));
     EXPECT_EQ(CurrentItemLabel(), "Current item: [1]");  // the cursor row still exists
 
-    Click("openListButton");
+    ClickByName(page, "openListButton");
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_EQ(messages.errors[0].rfind("Cannot open file", 0), 0u) << messages.errors[0];
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "c"}));
@@ -408,15 +393,34 @@ TEST_F(DatabasePageTest, OpenListAsksFirstWhenTheListChanged) {
         messages.save_questions.clear();
         messages.save_answer = c.answer;
         open_dialog.answers = {folder / "list.til"};
-        Click("openListButton");
+        ClickByName(page, "openListButton");
         EXPECT_EQ(messages.save_questions, Lines{"The item list has changed. Save it?"});
         EXPECT_EQ(Items(), c.opens ? Lines{"a=1"} : Lines{"typed=item"});
     }
     // Just opened: nothing to lose, nothing asked.
     messages.save_questions.clear();
     open_dialog.answers = {folder / "list.til"};
-    Click("openListButton");
+    ClickByName(page, "openListButton");
     EXPECT_TRUE(messages.save_questions.empty());
+}
+
+// What the list's reading changed is told as a notice: a NUL byte ended the list early.
+TEST_F(DatabasePageTest, OpeningAListCutByANulByteSaysWhere) {
+    TempFolder folder;
+    PutFile(folder / "nul.til", std::string("a=1\r\nb=\0\r\nc=3\r\n", 14));
+    PutFile(folder / "utf16.til", std::string("\xFF\xFEx\0=\0y\0", 8));
+    open_dialog.answers = {folder / "nul.til", folder / "utf16.til"};
+    ClickByName(page, "openListButton");
+    EXPECT_EQ(Items(), (Lines{"a=1", "b="}));
+    EXPECT_EQ(
+        messages.notices,
+        (std::vector<std::string>{"The list \"" + folder.path() +
+                                  "nul.til\" holds a NUL byte in line 2: only the items before "
+                                  "it were read."}));
+    ClickByName(page, "openListButton");
+    EXPECT_EQ(Items(), (Lines{"x=y"}));
+    EXPECT_EQ(messages.notices.size(), 1u);
+    EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST_F(DatabasePageTest, OpeningAShorterListMovesToItsLastItem) {
@@ -425,21 +429,21 @@ TEST_F(DatabasePageTest, OpeningAShorterListMovesToItsLastItem) {
     TempFolder folder;
     PutFile(folder / "short.til", "x=9\r\ny=8\r\n");
     open_dialog.answers = {folder / "short.til"};
-    Click("openListButton");
+    ClickByName(page, "openListButton");
     EXPECT_EQ(Items(), (Lines{"x=9", "y=8"}));
     EXPECT_EQ(CurrentItemLabel(), "Current Item [2]");
     EXPECT_EQ(Text("linkField"), "y");
 }
 
 TEST_F(DatabasePageTest, AnErrorWhileTheGridHandlesAClickReachesTheErrorBox) {
-    list.SetSelectionHandler([](int, int, bool&) { throw Error("Selection failed"); });
+    list.SetSelectionHandler([](Column, int, bool&) { throw Error("Selection failed"); });
     ClickCell(1, 1);
     EXPECT_EQ(messages.errors, Lines{"Selection failed"});
 }
 
 // The grid's viewport, where the file manager drops files.
 QWidget* GridViewport(DatabasePage& page) {
-    return page.findChild<ItemGrid*>("itemGrid")->viewport();
+    return FindByName<ItemGrid>(page, "itemGrid").viewport();
 }
 
 Lines FixtureLines() {
@@ -451,7 +455,7 @@ Lines FixtureLines() {
 }
 
 TEST_F(DatabasePageTest, GridToolTipTellsThatPagesAndFoldersCanBeDropped) {
-    const std::string tip = Find("itemGrid")->toolTip().toStdString();
+    const std::string tip = FindByName(page, "itemGrid").toolTip().toStdString();
     EXPECT_NE(tip.find("Drop web pages or site folders"), std::string::npos) << tip;
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
+#include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
 
 namespace tolvane {
@@ -17,15 +19,10 @@ class HelpPageTest : public ::testing::Test {
     testing::FakeLinks links;
     testing::FakeMessages messages;
     HelpPage page{links, messages};
-
-    template <typename T>
-    T& Child(const char* name) {
-        T* child = page.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return *child;
-    }
 };
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(HelpPageTest, ShowsTheProductVersionAndReleaseDateAtTheirPlaces) {
     EXPECT_EQ(page.objectName(), "helpPage");
     const struct {
@@ -40,17 +37,19 @@ TEST_F(HelpPageTest, ShowsTheProductVersionAndReleaseDateAtTheirPlaces) {
         {"webSiteLink", HelpPage::kSiteAddress, {8, 280}},
     };
     for (const auto& l : labels) {
-        auto& label = Child<QLabel>(l.name);
+        auto& label = testing::FindByName<QLabel>(page, l.name);
         EXPECT_EQ(label.text(), l.text);
         EXPECT_EQ(label.pos(), l.at) << l.name;
         // Labels size themselves to their text.
         EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())) << l.name;
     }
-    EXPECT_EQ(Child<QLabel>("aboutHeading").font().pixelSize(), 16);
-    EXPECT_TRUE(Child<QLabel>("versionLabel").font().bold());
-    EXPECT_EQ(Child<QLabel>("webSiteLink").cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(Child<QPlainTextEdit>("agreementText").geometry(), QRect(8, 144, 441, 129));
-    EXPECT_FALSE(Child<QPlainTextEdit>("agreementText").font().bold());
+    EXPECT_EQ(testing::FindByName<QLabel>(page, "aboutHeading").font().pixelSize(), 16);
+    EXPECT_TRUE(testing::FindByName<QLabel>(page, "versionLabel").font().bold());
+    EXPECT_EQ(testing::FindByName<QLabel>(page, "webSiteLink").cursor().shape(),
+              Qt::PointingHandCursor);
+    EXPECT_EQ(testing::FindByName<QPlainTextEdit>(page, "agreementText").geometry(),
+              QRect(8, 144, 441, 129));
+    EXPECT_FALSE(testing::FindByName<QPlainTextEdit>(page, "agreementText").font().bold());
 }
 
 TEST_F(HelpPageTest, AgreementIsAHeadingUnderlinedByEqualSignsThenParagraphs) {
@@ -68,7 +67,7 @@ TEST_F(HelpPageTest, AgreementCannotBeChangedButScrollsAndSelects) {
     page.resize(460, 300);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    auto& agreement = Child<QPlainTextEdit>("agreementText");
+    auto& agreement = testing::FindByName<QPlainTextEdit>(page, "agreementText");
     const QString before = agreement.toPlainText();
     agreement.setFocus();
     QTest::keyClicks(&agreement, "typed");
@@ -86,7 +85,7 @@ TEST_F(HelpPageTest, AgreementCannotBeChangedButScrollsAndSelects) {
 
 TEST_F(HelpPageTest, EveryClickOnTheLinkOpensTheSite) {
     page.show();
-    auto& link = Child<QLabel>("webSiteLink");
+    auto& link = testing::FindByName<QLabel>(page, "webSiteLink");
     QTest::mouseClick(&link, Qt::LeftButton);
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(links.opened, std::vector<std::string>(2, HelpPage::kSiteAddress));
@@ -94,6 +93,22 @@ TEST_F(HelpPageTest, EveryClickOnTheLinkOpensTheSite) {
     QTest::mousePress(&link, Qt::LeftButton);
     QTest::mouseRelease(&link, Qt::LeftButton, {}, QPoint(link.width() + 5, 2));
     EXPECT_EQ(links.opened.size(), 2u);
+}
+
+// As a link of a web page: Tab reaches it after the agreement, Enter or Space opens the site.
+TEST_F(HelpPageTest, TheKeyboardReachesAndOpensTheLink) {
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    auto& agreement = testing::FindByName<QPlainTextEdit>(page, "agreementText");
+    auto& link = testing::FindByName<QLabel>(page, "webSiteLink");
+    agreement.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&agreement, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &link);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&link, key);
+    }
+    QTest::keyClick(&link, Qt::Key_A);
+    EXPECT_EQ(links.opened, std::vector<std::string>(3, HelpPage::kSiteAddress));
 }
 
 }  // namespace

@@ -19,21 +19,23 @@
 
 #include "gui/widgets/style_chooser.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
 
 namespace tolvane {
 namespace {
 
+using testing::ClickByName;
 using testing::CursorNotingChooser;
 using testing::FakeBrowser;
 using testing::FakeChooser;
 using testing::FakeMessages;
+using testing::FindByName;
 using testing::GetFile;
 using testing::PutFile;
 using testing::TempFolder;
 using Lines = std::vector<std::string>;
-
-constexpr const char* kMarker = "for(var i=1; i<=Keyword[0];";
 
 class PreviewPageTest : public ::testing::Test {
   protected:
@@ -44,13 +46,7 @@ class PreviewPageTest : public ::testing::Test {
 
     void SetUp() override {
         // A program folder with the templates, one style sheet and the preview folder.
-        std::filesystem::create_directories(program / "system");
-        std::filesystem::create_directories(program / "Styles");
-        std::filesystem::create_directories(program / "temp");
-        PutFile(program / "system/heading.txt", "// heading\r\n");
-        PutFile(program / "system/engine.txt",
-                std::string("function dolt() {}\r\n") + kMarker + " i++) {}\r\n");
-        PutFile(program / "Styles/Deadhunt.css", "body { color: red; }\r\n");
+        testing::MakeProgramFolder(program.path());
         page.Builder().SetProgramFolder(program.path());
 
         page.show();
@@ -58,15 +54,8 @@ class PreviewPageTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     }
 
-    template <typename Widget = QWidget>
-    Widget* Find(const char* name) {
-        auto* widget = page.findChild<Widget*>(name);
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QComboBox* StyleChooserBox() { return Find<QComboBox>("styleChooser"); }
-    QPlainTextEdit* TagsEditorBox() { return Find<QPlainTextEdit>("tagsEditor"); }
-    void Click(const char* button) { QTest::mouseClick(Find(button), Qt::LeftButton); }
+    QComboBox* StyleChooserBox() { return &FindByName<QComboBox>(page, "styleChooser"); }
+    QPlainTextEdit* TagsEditorBox() { return &FindByName<QPlainTextEdit>(page, "tagsEditor"); }
     void Key(Qt::Key key) { QTest::keyClick(StyleChooserBox(), key); }
     void Type(const char* text) { QTest::keyClicks(StyleChooserBox(), text); }
     std::string Preview(const char* file) { return program / "temp/" + file; }
@@ -100,30 +89,30 @@ TEST_F(PreviewPageTest, StartsWithTheDesignedDefaults) {
     EXPECT_EQ(page.PageTitle(), "Site Search");
     EXPECT_EQ(page.ButtonCaption(), "Search");
     EXPECT_EQ(page.TagLines().ToVector(), Lines{std::string(kDefaultTagLine)});
-    EXPECT_EQ(page.StyleIndex(), 2);
-    EXPECT_EQ(page.StyleEntryText(), "Deadhunt");
-    EXPECT_EQ(page.CustomStyleFile(), "");
-    ASSERT_EQ(StyleChooserBox()->count(), static_cast<int>(kStyleEntries.size()));
-    for (int i = 0; i < StyleChooserBox()->count(); ++i) {
-        EXPECT_EQ(StyleChooserBox()->itemText(i).toStdString(),
-                  kStyleEntries[static_cast<size_t>(i)]);
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 2);
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Deadhunt"));
+    ASSERT_EQ(StyleChooserBox()->count(), 1 + static_cast<int>(kStyleNames.size()));
+    EXPECT_EQ(StyleChooserBox()->itemText(0).toStdString(), "[Select CSS]");
+    for (std::size_t i = 0; i < kStyleNames.size(); ++i) {
+        EXPECT_EQ(StyleChooserBox()->itemText(static_cast<int>(i) + 1).toStdString(),
+                  kStyleNames[i]);
     }
+    StyleChooserBox()->setCurrentIndex(0);  // no style sheet file chosen yet
+    EXPECT_EQ(page.Style(), StyleChoice::File(""));
 }
 
 TEST_F(PreviewPageTest, LongTitlesAndCaptionsAreKeptWhole) {
     const std::string long_text(40000, 't');
-    Find<QLineEdit>("titleField")->setText(QString::fromStdString(long_text));
-    Find<QLineEdit>("buttonCaptionField")->setText(QString::fromStdString(long_text));
+    FindByName<QLineEdit>(page, "titleField").setText(QString::fromStdString(long_text));
+    FindByName<QLineEdit>(page, "buttonCaptionField").setText(QString::fromStdString(long_text));
     EXPECT_EQ(page.PageTitle(), long_text);
     EXPECT_EQ(page.ButtonCaption(), long_text);
 }
 
+// The designed layout, pinned to the pixel on purpose (docs/kept-on-purpose.md): these
+// positions and sizes are the program's design, not a restatement of the code.
 TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
-    const struct {
-        const char* name;
-        QRect bounds;
-        const char* caption;
-    } controls[] = {
+    const testing::DesignedControl controls[] = {
         {"browserView", {1, 168, 458, 131}, nullptr},
         {"titleField", {40, 8, 121, 21}, nullptr},
         {"buttonCaptionField", {256, 8, 121, 21}, nullptr},
@@ -134,38 +123,30 @@ TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
         {"exportSearchButton", {336, 160, 75, 25}, "Save"},
         {"styleChooser", {320, 32, 129, 22}, nullptr},
     };
-    for (const auto& control : controls) {
-        QWidget* widget = Find(control.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), control.bounds) << control.name;
-        EXPECT_EQ(widget->parentWidget(), &page) << control.name;
-        if (auto* button = qobject_cast<QPushButton*>(widget); button && control.caption) {
-            EXPECT_EQ(button->text(), control.caption) << control.name;
-        }
-    }
-    EXPECT_EQ(Find("browserView"), &browser);
+    testing::ExpectDesignedLayout(page, controls);
+    EXPECT_EQ(&FindByName(page, "browserView"), &browser);
     // The buttons at top 160 lie above the browser view's top edge.
-    EXPECT_EQ(page.childAt(420, 170), Find("reloadButton"));
-    EXPECT_EQ(page.childAt(440, 170), Find("homeButton"));
-    EXPECT_EQ(page.childAt(340, 170), Find("exportSearchButton"));
+    EXPECT_EQ(page.childAt(420, 170), &FindByName(page, "reloadButton"));
+    EXPECT_EQ(page.childAt(440, 170), &FindByName(page, "homeButton"));
+    EXPECT_EQ(page.childAt(340, 170), &FindByName(page, "exportSearchButton"));
 
     const struct {
         const char* name;
         int size;
     } glyphs[] = {{"reloadButton", 20}, {"homeButton", 16}, {"exportSearchButton", 16}};
     for (const auto& glyph : glyphs) {
-        auto* button = Find<QPushButton>(glyph.name);
+        auto* button = &FindByName<QPushButton>(page, glyph.name);
         EXPECT_FALSE(button->icon().isNull()) << glyph.name;
         EXPECT_EQ(button->iconSize(), QSize(glyph.size, glyph.size)) << glyph.name;
     }
-    EXPECT_TRUE(Find<QPushButton>("buildPreviewButton")->icon().isNull());
+    EXPECT_TRUE(FindByName<QPushButton>(page, "buildPreviewButton").icon().isNull());
 }
 
 TEST_F(PreviewPageTest, TabVisitsTheControlsInOrder) {
     const QStringList expected = {"titleField",         "buttonCaptionField", "tagsEditor",
                                   "reloadButton",       "homeButton",         "buildPreviewButton",
                                   "exportSearchButton", "styleChooser"};
-    Find("titleField")->setFocus(Qt::TabFocusReason);
+    FindByName(page, "titleField").setFocus(Qt::TabFocusReason);
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -193,7 +174,7 @@ TEST_F(PreviewPageTest, APageNeverShownGivesTheRowsItWouldShow) {
     const QString text = half + " " + half;
     PreviewPage hidden(items, messages, std::make_unique<FakeBrowser>(), style_sheet_dialog,
                        export_dialog);
-    hidden.findChild<QPlainTextEdit*>("tagsEditor")->setPlainText(text);
+    FindByName<QPlainTextEdit>(hidden, "tagsEditor").setPlainText(text);
     EXPECT_EQ(hidden.TagLines().ToVector(), TagRows(text));
     EXPECT_EQ(hidden.TagLines().size(), 2u);
 }
@@ -226,23 +207,23 @@ TEST_F(PreviewPageTest, AWordWiderThanTheBoxIsNeverCut) {
 TEST_F(PreviewPageTest, ArrowKeysChangeTheStyleAndEntryZeroOpensTheDialog) {
     StyleChooserBox()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Down);
-    EXPECT_EQ(page.StyleEntryText(), "Inferno");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Inferno"));
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
     EXPECT_EQ(style_sheet_dialog.shown(), 0);
 
     style_sheet_dialog.answers = {"/styles/mine.css"};
     Key(Qt::Key_Up);
-    EXPECT_EQ(page.StyleIndex(), 0);
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 0);
     EXPECT_EQ(style_sheet_dialog.shown(), 1);
-    EXPECT_EQ(page.CustomStyleFile(), "/styles/mine.css");
+    EXPECT_EQ(page.Style(), StyleChoice::File("/styles/mine.css"));
 
     // Cancelling later keeps the name chosen before, and the selection on entry 0.
     Key(Qt::Key_Down);
     Key(Qt::Key_Home);
     EXPECT_EQ(style_sheet_dialog.shown(), 2);
-    EXPECT_EQ(page.StyleIndex(), 0);
-    EXPECT_EQ(page.CustomStyleFile(), "/styles/mine.css");
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 0);
+    EXPECT_EQ(page.Style(), StyleChoice::File("/styles/mine.css"));
 
     Key(Qt::Key_Up);  // already on the first entry: no change, no dialog
     EXPECT_EQ(style_sheet_dialog.shown(), 2);
@@ -252,22 +233,22 @@ TEST_F(PreviewPageTest, ArrowKeysChangeTheStyleAndEntryZeroOpensTheDialog) {
 TEST_F(PreviewPageTest, TypingSelectsByPrefixWithAHalfSecondPause) {
     StyleChooserBox()->setFocus(Qt::TabFocusReason);
     Type("p");
-    EXPECT_EQ(page.StyleEntryText(), "Pink Angel");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Pink Angel"));
     Type("Z");  // in any letter case, and typed soon after: "pz" begins nothing
-    EXPECT_EQ(page.StyleEntryText(), "Pink Angel");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Pink Angel"));
     QTest::qWait(StyleChooser::kPrefixPauseMs + 100);
     Type("se");
-    EXPECT_EQ(page.StyleEntryText(), "Serious Style");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Serious Style"));
     QTest::qWait(StyleChooser::kPrefixPauseMs + 100);
     Type("d");
-    EXPECT_EQ(page.StyleEntryText(), "Dark Style");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Dark Style"));
     Type("e");  // "de"
-    EXPECT_EQ(page.StyleEntryText(), "Deadhunt");
+    EXPECT_EQ(page.Style(), StyleChoice::FromText("Deadhunt"));
     EXPECT_EQ(style_sheet_dialog.shown(), 0);
 
     QTest::qWait(StyleChooser::kPrefixPauseMs + 100);
     Type("[");
-    EXPECT_EQ(page.StyleIndex(), 0);
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 0);
     EXPECT_EQ(style_sheet_dialog.shown(), 1);
 }
 
@@ -285,7 +266,7 @@ TEST_F(PreviewPageTest, TheOpenListShowsEveryEntryInSixteenPixelRows) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QRect first = view->visualRect(StyleChooserBox()->model()->index(0, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
-    EXPECT_EQ(page.StyleIndex(), 0);
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 0);
     EXPECT_EQ(style_sheet_dialog.shown(), 1);
 }
 
@@ -295,18 +276,18 @@ TEST_F(PreviewPageTest, TypingInTheOpenListMovesToTheEntryAndEnterChoosesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     QTest::keyClicks(view, "se");
     EXPECT_EQ(view->currentIndex().row(), 6);
-    EXPECT_EQ(page.StyleIndex(), 2) << "nothing is chosen before Enter";
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 2) << "nothing is chosen before Enter";
     QTest::qWait(StyleChooser::kPrefixPauseMs + 100);
     QTest::keyClicks(view, "[");
     EXPECT_EQ(view->currentIndex().row(), 0);
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(page.StyleIndex(), 0);
+    EXPECT_EQ(StyleChooserBox()->currentIndex(), 0);
     EXPECT_EQ(style_sheet_dialog.shown(), 1);
 }
 
 TEST_F(PreviewPageTest, GoBuildsIntoThePreviewFolderAndShowsIt) {
     items.SetItemLines(LineList{"a.html=Alpha"});
-    Click("buildPreviewButton");
+    ClickByName(page, "buildPreviewButton");
 
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
     EXPECT_TRUE(messages.notices.empty());
@@ -339,7 +320,7 @@ TEST_F(PreviewPageTest, AMissingStyleSheetGivesTheNoticeAndTheBuildGoesOn) {
         browser.calls.clear();
         std::filesystem::remove(Preview("index.html"));
         StyleChooserBox()->setCurrentIndex(failing.style_index);
-        Click("buildPreviewButton");
+        ClickByName(page, "buildPreviewButton");
         EXPECT_EQ(messages.notices, Lines{"Can't load CSS file!"}) << failing.what;
         EXPECT_EQ(messages.notice_cursors.back(), Qt::ArrowCursor) << failing.what;
         EXPECT_TRUE(messages.errors.empty()) << failing.what;
@@ -354,7 +335,7 @@ TEST_F(PreviewPageTest, AFailedBuildShowsTheErrorAndStaysPut) {
     EXPECT_THROW(page.BuildPreview(), Error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    Click("buildPreviewButton");
+    ClickByName(page, "buildPreviewButton");
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_EQ(messages.errors[0].rfind("Cannot open file", 0), 0u) << messages.errors[0];
     EXPECT_NE(messages.errors[0].find("engine.txt"), std::string::npos) << messages.errors[0];
@@ -364,27 +345,27 @@ TEST_F(PreviewPageTest, AFailedBuildShowsTheErrorAndStaysPut) {
 TEST_F(PreviewPageTest, SaveExportsIntoTheProjectFolder) {
     std::filesystem::create_directories(program / "site");
     export_dialog.answers = {program / "site/whatever.html", std::nullopt};
-    Click("exportSearchButton");
+    ClickByName(page, "exportSearchButton");
     const std::string project = program / "site/Tolvane Project/";
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(export_dialog.cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_TRUE(std::filesystem::exists(project + "engine.js"));
     EXPECT_EQ(browser.calls, Lines{"Navigate file://" + project + "index.html"});
 
-    Click("exportSearchButton");  // cancelled
+    ClickByName(page, "exportSearchButton");  // cancelled
     EXPECT_EQ(export_dialog.shown(), 2);
     EXPECT_EQ(browser.calls.size(), 1u);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PreviewPageTest, ReloadAndHomeDriveTheBrowserView) {
-    Click("reloadButton");
-    Click("homeButton");
+    ClickByName(page, "reloadButton");
+    ClickByName(page, "homeButton");
     EXPECT_EQ(browser.calls, (Lines{"Refresh", "GoHome"}));
 
     browser.failing = "";
-    Click("reloadButton");
-    Click("homeButton");
+    ClickByName(page, "reloadButton");
+    ClickByName(page, "homeButton");
     EXPECT_EQ(messages.errors,
               (Lines{"The browser failed: Refresh", "The browser failed: GoHome"}));
 }

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QVariant>
+#include <filesystem>
+#include <fstream>
 
 #include "core/files/error.h"
 #include "tests/support/qt_waits.h"
@@ -17,6 +21,15 @@ namespace {
 
 using testing::RunScript;
 using testing::WaitForLoad;
+
+// Writes `folder`/index.html (the folder made when missing) with `title`; its address as the
+// builds give it.
+std::string PutPage(const std::string& folder, const std::string& title) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "index.html", std::ios::binary | std::ios::trunc)
+        << "<html><head><title>" << title << "</title></head><body>x</body></html>";
+    return "file://" + folder + "index.html";
+}
 
 TEST(WebBrowserTest, FileAddressesKeepBlanksHashesPercentsAndQuestionMarksInThePath) {
     for (const std::string folder :
@@ -46,19 +59,57 @@ TEST(WebBrowserTest, GoesHomeToABlankPageAndLoadsFilesFromFoldersWithAHash) {
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(web.Engine().url(), QUrl("about:blank"));
 
-    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web test #1 100%/";
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile page(QString::fromStdString(folder + "index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><head><title>Shown</title></head><body>x</body></html>");
-    page.close();
-    web.Navigate("file://" + folder + "index.html");
+    web.Navigate(PutPage(std::string(TOLVANE_BINARY_DIR) + "/web test #1 100%/", "Shown"));
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Shown");
 
     web.Refresh();
     ASSERT_TRUE(WaitForLoad(web.Engine()));
     EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Shown");
+}
+
+// A folder name saved on a Windows-1252 system is not UTF-8: the address keeps its bytes, so the
+// view opens the page in that folder and no other.
+TEST(WebBrowserTest, LoadsAFileFromAFolderWhoseNameIsNotUtf8) {
+    const std::string address =
+        PutPage(std::string(TOLVANE_BINARY_DIR) + "/web test caf\xE9/", "Windows-1252");
+    const QUrl url = WebBrowser::AddressUrl(address);
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_TRUE(url.toEncoded().endsWith("/web%20test%20caf%E9/index.html"))
+        << url.toString().toStdString();
+
+    WebBrowser web;
+    web.Navigate(address);
+    ASSERT_TRUE(WaitForLoad(web.Engine()));
+    EXPECT_EQ(RunScript(web.Engine(), "document.title").toString(), "Windows-1252");
+}
+
+// The keyboard focus that enters the view goes on to the page's first field, the search field
+// of a built page, where a screen reader user starts typing.
+TEST(WebBrowserTest, TheFocusEnteringTheViewLandsOnThePagesTextField) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* web = new WebBrowser(&window);
+    web->setGeometry(0, 30, 300, 200);
+    window.resize(300, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web focus test/";
+    QDir().mkpath(QString::fromStdString(folder));
+    QFile page(QString::fromStdString(folder + "index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<html><body><p>Search</p><input type=\"text\" class=\"text\">"
+        "<input type=\"button\" value=\"Go\"></body></html>");
+    page.close();
+    web->Navigate("file://" + folder + "index.html");
+    ASSERT_TRUE(WaitForLoad(web->Engine()));
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return RunScript(web->Engine(), "document.activeElement.className").toString() == "text";
+    }));
 }
 
 // The engine's start-up is most of a second: it waits until the view is shown or asked to load
@@ -74,17 +125,12 @@ TEST(WebBrowserTest, TheEngineStartsWhenTheViewIsShownOrAskedToLoad) {
     ASSERT_TRUE(WaitForLoad(shown.Engine()));
     EXPECT_EQ(shown.Engine().url(), QUrl("about:blank"));
 
-    const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web lazy/";
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile page(QString::fromStdString(folder + "index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html><head><title>Loaded</title></head><body></body></html>");
-    page.close();
+    const std::string address = PutPage(std::string(TOLVANE_BINARY_DIR) + "/web lazy/", "Loaded");
     WebBrowser hidden;
     hidden.GoHome();
     EXPECT_THROW(hidden.Navigate("no scheme"), Error);
     EXPECT_FALSE(hidden.EngineStarted());
-    hidden.Navigate("file://" + folder + "index.html");
+    hidden.Navigate(address);
     ASSERT_TRUE(hidden.EngineStarted());
     ASSERT_TRUE(WaitForLoad(hidden.Engine()));
     EXPECT_EQ(RunScript(hidden.Engine(), "document.title").toString(), "Loaded");

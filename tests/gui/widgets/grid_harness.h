@@ -15,6 +15,7 @@
 #include "core/items/item_editor.h"
 #include "core/items/item_list.h"
 #include "gui/widgets/item_grid.h"
+#include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
 
 namespace tolvane::testing {
@@ -35,7 +36,7 @@ class GridHarness {
         auto* created = new ItemGrid(list, messages, &window);
         created->setGeometry(8, 24, 265, 241);
         window.show();
-        grid = window.findChild<ItemGrid*>("itemGrid");
+        grid = &testing::FindByName<ItemGrid>(window, "itemGrid");
     }
 
     QWidget* Viewport() const { return grid->viewport(); }
@@ -65,7 +66,7 @@ class GridHarness {
 
     // Puts the cursor on a row without counting the notification it fires.
     void PlaceCursor(int row) {
-        list.MoveRequest(1, row);
+        list.MoveRequest(Column::kCaption, row);
         fields.notifications = 0;
     }
 

@@ -58,7 +58,7 @@ TEST_F(ItemGridTest, DraggingTheTitleBorderSetsTheLinkColumn) {
 
     // The wider link column takes clicks that went to the caption before.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(100, 28));
-    EXPECT_EQ(h.editor.CurrentColumn(), 0);
+    EXPECT_EQ(h.editor.CurrentColumn(), Column::kLink);
 
     // The border cannot be dragged past the viewport.
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(120, 9));
@@ -171,7 +171,7 @@ TEST_F(ItemGridTest, ClickOnLinkCellSelectsTheItemAndTakesTheHighlight) {
     h.list.SetItemLines(NumberedLines(3));
     h.Click(0, 3);
     EXPECT_EQ(h.editor.CurrentRow(), 3);
-    EXPECT_EQ(h.editor.CurrentColumn(), 0);
+    EXPECT_EQ(h.editor.CurrentColumn(), Column::kLink);
     EXPECT_EQ(h.fields.label, "Current Item [3]");
     EXPECT_EQ(h.list.CursorRow(), 3);
     const QImage image = h.Viewport()->grab().toImage();
@@ -275,7 +275,7 @@ TEST_F(ItemGridTest, KeysAreMoveRequestsToTheirCells) {
         } else {
             EXPECT_EQ(g.fields.notifications, 1);
             EXPECT_EQ(g.editor.CurrentRow(), c.notified_row);
-            EXPECT_EQ(g.editor.CurrentColumn(), c.notified_column);
+            EXPECT_EQ(static_cast<int>(g.editor.CurrentColumn()), c.notified_column);
         }
         EXPECT_TRUE(g.CursorVisible());
     }
@@ -310,16 +310,16 @@ TEST_F(ItemGridTest, TabWalksTheCellsThenLeavesTheGridAsCtrlTabDoes) {
     h.Click(1, 2);
     ASSERT_TRUE(h.grid->hasFocus());  // a click takes the focus
     h.Key(Qt::Key_Tab);
-    EXPECT_EQ(cursor(), std::pair(0, 3));
+    EXPECT_EQ(cursor(), std::pair(Column::kLink, 3));
     h.Key(Qt::Key_Tab);
-    EXPECT_EQ(cursor(), std::pair(1, 3));
+    EXPECT_EQ(cursor(), std::pair(Column::kCaption, 3));
     h.Key(Qt::Key_Tab);  // past the last cell
     EXPECT_EQ(QApplication::focusWidget(), after);
-    EXPECT_EQ(cursor(), std::pair(1, 3));
+    EXPECT_EQ(cursor(), std::pair(Column::kCaption, 3));
 
     h.Click(1, 1);
     h.Key(Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(cursor(), std::pair(0, 1));
+    EXPECT_EQ(cursor(), std::pair(Column::kLink, 1));
     EXPECT_TRUE(h.grid->hasFocus());
     h.Key(Qt::Key_Backtab, Qt::ShiftModifier);  // before the first cell
     EXPECT_EQ(QApplication::focusWidget(), before);
@@ -336,7 +336,7 @@ TEST_F(ItemGridTest, TabWalksTheCellsThenLeavesTheGridAsCtrlTabDoes) {
         const int notifications = h.fields.notifications;
         h.Key(c.key, c.modifiers);
         EXPECT_EQ(QApplication::focusWidget(), c.focus_after);
-        EXPECT_EQ(cursor(), std::pair(1, 2));
+        EXPECT_EQ(cursor(), std::pair(Column::kCaption, 2));
         EXPECT_EQ(h.fields.notifications, notifications);
     }
 }
@@ -474,7 +474,7 @@ TEST(ItemGridLifetime, ListOutlivesTheGrid) {
 
 TEST(ItemGridErrors, AnErrorWhileHandlingInputGoesToTheErrorBox) {
     ItemList list;
-    list.SetSelectionHandler([](int, int, bool&) { throw Error("Selection failed"); });
+    list.SetSelectionHandler([](Column, int, bool&) { throw Error("Selection failed"); });
     testing::FakeMessages messages;
     QWidget window;
     auto* grid = new ItemGrid(list, messages, &window);

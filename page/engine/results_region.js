@@ -1,0 +1,167 @@
+// The results region below the search form: the additional tags, the count line (a live
+// region that screen readers announce), the results with their marks, and "Show more".
+// search() shows what findResults() finds.
+
+var page = null;  // the form's field and the region's parts, once the document is ready
+var current = null;  // the search on show: findResults() with how many results are shown
+
+function element(tag, className) {
+  var made = document.createElement(tag);
+  made.className = className;
+  return made;
+}
+
+function makeRegion(form) {
+  var region = element("div", "tv-results tv-idle");
+  region.id = "tolvane-results";
+  region.setAttribute("role", "region");
+  region.setAttribute("aria-label", "Search results");
+  region.setAttribute("data-ready", "false");
+  var tags = element("div", "tv-tags");
+  var status = element("p", "tv-status");
+  status.setAttribute("role", "status");
+  status.setAttribute("aria-live", "polite");
+  status.setAttribute("aria-atomic", "true");
+  var list = element("ol", "tv-list");
+  var more = element("button", "tv-more");
+  more.type = "button";
+  more.hidden = true;
+  more.appendChild(document.createTextNode("Show more"));
+  region.appendChild(tags);
+  region.appendChild(status);
+  region.appendChild(list);
+  region.appendChild(more);
+  // Below the form, outside the table that holds it.
+  var anchor = form;
+  while (anchor && anchor.parentNode && anchor.parentNode !== document.body) anchor = anchor.parentNode;
+  if (anchor && anchor.parentNode === document.body) document.body.insertBefore(region, anchor.nextSibling);
+  else document.body.appendChild(region);
+  return { region: region, tags: tags, status: status, list: list, more: more, tagsHtml: "" };
+}
+
+function parseCaption(html) {
+  var holder = document.createElement("template");
+  holder.innerHTML = html;
+  return holder.content;
+}
+
+function hasVisibleContent(fragment) {
+  return /\S/.test(fragment.textContent) || !!fragment.querySelector("img,svg");
+}
+
+function resultItem(i, needles) {
+  var address = linkAddress(i);
+  var item = document.createElement("li");
+  item.className = "tv-item";
+  var link = document.createElement("a");
+  link.className = "tv-link";
+  link.setAttribute("href", address);
+  var html = captionOf(i);
+  if (!/[<&]/.test(html) && /\S/.test(html)) {
+    // A caption without tags or entities is its own text: no need to parse it.
+    link.appendChild(markedText(html, markedRanges(html, needles)));
+  } else {
+    var caption = parseCaption(html);
+    if (!hasVisibleContent(caption)) caption = markedText(address, []);
+    highlight(caption, needles);
+    link.appendChild(caption);
+  }
+  item.appendChild(link);
+  return item;
+}
+
+function needlesFor(i) {
+  return current.near ? nearNeedles(index.folded[i], current.plan) || [] : current.needles;
+}
+
+function showNext() {
+  var items = current.ranking.slice(current.shown, current.shown + PAGE_SIZE);
+  var fragment = document.createDocumentFragment();
+  var firstNew = null;
+  for (var k = 0; k < items.length; k++) {
+    var item = resultItem(items[k], needlesFor(items[k]));
+    if (!firstNew) firstNew = item;
+    fragment.appendChild(item);
+  }
+  page.list.appendChild(fragment);
+  current.shown += items.length;
+  page.more.hidden = current.shown >= current.ranking.length;
+  return firstNew;
+}
+
+function withThousands(n) {
+  return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ",");
+}
+
+function quoted(raw) {
+  return "\u201c" + raw + "\u201d";
+}
+
+function statusText(plan, count, near) {
+  var what = count === 1 ? "1 result" : withThousands(count) + " results";
+  if (near) return "No exact matches for " + quoted(plan.raw) + ". " + what + " with a similar spelling:";
+  if (count === 0) return "No results for " + quoted(plan.raw) + ". Check the spelling or try fewer words.";
+  return what + " for " + quoted(plan.raw);
+}
+
+function setStatus(text) {
+  if (page.status.textContent !== text || page.status.firstElementChild) page.status.textContent = text;
+}
+
+// The count line of results that include other spellings: the query as typed links to its
+// search exactly as typed.
+function setRespelledStatus(plan, count, fixed) {
+  var typed = element("a", "tv-typed");
+  typed.setAttribute("href", "?q=" + encodeURIComponent(fixed.typed));
+  typed.appendChild(document.createTextNode(quoted(plan.raw)));
+  page.status.textContent = "";
+  page.status.appendChild(document.createTextNode((count === 1 ? "1 result" : withThousands(count) + " results") + " for "));
+  page.status.appendChild(typed);
+  page.status.appendChild(document.createTextNode(" \u2026 also showing results for " + quoted(fixed.raw)));
+}
+
+function setTags(html) {
+  if (page.tagsHtml !== html) {
+    page.tags.innerHTML = html;
+    page.tagsHtml = html;
+  }
+}
+
+function clearResults() {
+  current = null;
+  page.list.textContent = "";
+  page.more.hidden = true;
+  page.region.className = "tv-results tv-idle";
+  setTags("");
+  setStatus("");
+}
+
+var SEARCH_FAILED = "This search could not be run. Try other words.";
+
+// Shows the results of a search. A search that fails says so in the count line, which a
+// visitor (and a screen reader) would otherwise find empty; the error goes to the console.
+function search(raw) {
+  try {
+    showResults(raw);
+  } catch (error) {
+    current = null;
+    page.list.textContent = "";
+    page.more.hidden = true;
+    page.region.className = "tv-results tv-empty";
+    setStatus(SEARCH_FAILED);
+    console.error(error);
+  }
+}
+
+function showResults(raw) {
+  current = findResults(raw);
+  current.shown = 0;
+  var plan = current.plan, count = current.ranking.length;
+  setTags(MsgBox.html);
+  page.list.textContent = "";
+  page.region.className = "tv-results" + (current.near ? " tv-fuzzy" : "") + (count ? "" : " tv-empty");
+  if (!plan.groups.length && !plan.excluded.length) setStatus("Type a word to search for.");
+  else if (current.fixed) setRespelledStatus(plan, count, current.fixed);
+  else setStatus(statusText(plan, count, current.near));
+  showNext();
+}

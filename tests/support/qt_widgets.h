@@ -1,0 +1,56 @@
+#pragma once
+
+// Reaching a window's widgets in tests by their object names, and clicking them.
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace tolvane::testing {
+
+// The widget of type `Widget` named `name` below `root`. A missing one raises
+// std::runtime_error, which fails the test that asked for it.
+template <typename Widget = QWidget>
+Widget& FindByName(const QObject& root, const char* name) {
+    auto* widget = root.findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+        throw std::runtime_error(std::string("no widget named ") + name);
+    }
+    return *widget;
+}
+
+// A left click in the middle of the widget named `name` below `root`.
+inline void ClickByName(const QObject& root, const char* name) {
+    QTest::mouseClick(&FindByName(root, name), Qt::LeftButton);
+}
+
+// A control of a page's designed layout: its name, its bounds on the page and, for a push
+// button, its caption (nullptr: not checked).
+struct DesignedControl {
+    const char* name;
+    QRect bounds;
+    const char* caption;
+};
+
+// Checks that each control is a child of `page` at its designed bounds, with its caption.
+inline void ExpectDesignedLayout(const QWidget& page, std::span<const DesignedControl> controls) {
+    for (const DesignedControl& control : controls) {
+        const QWidget& widget = FindByName(page, control.name);
+        EXPECT_EQ(widget.geometry(), control.bounds) << control.name;
+        EXPECT_EQ(widget.parentWidget(), &page) << control.name;
+        const auto* button = qobject_cast<const QPushButton*>(&widget);
+        if (button != nullptr && control.caption != nullptr) {
+            EXPECT_EQ(button->text(), control.caption) << control.name;
+        }
+    }
+}
+
+}  // namespace tolvane::testing

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace tolvane {
 namespace {
@@ -69,6 +70,7 @@ std::string UnknownStyleText(const std::string& text) {
 }
 
 void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
+    std::error_code unreadable;  // a name too long to look up is no file either
     switch (kind) {
         case OptionKind::kOutput:
             line.output_folder = value;
@@ -85,7 +87,7 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
         case OptionKind::kStyle:
             line.style = StyleChoice::FromText(value);
             if (line.style.IsFile() && !StyleChoice::LooksLikeAPath(value) &&
-                !std::filesystem::exists(value)) {
+                !std::filesystem::exists(value, unreadable)) {
                 throw UsageError(UnknownStyleText(value));
             }
             break;

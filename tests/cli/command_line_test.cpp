@@ -65,6 +65,8 @@ TEST(ParseCommandLineTest, StyleNamesPickEntriesPathsAreFilesOtherNamesAreRefuse
     // No style, no file and not shaped like a path: a misspelt name.
     EXPECT_THROW(ParseCommandLine({"-s", "[Select CSS]", "l"}), UsageError);
     EXPECT_THROW(ParseCommandLine({"-s", "Zerg", "l"}), UsageError);
+    EXPECT_THROW(ParseCommandLine({"-s", std::string(5000, 'x'), "l"}), UsageError)
+        << "a name too long for the file system";
     // The last of a repeated option counts, also when it goes back to a named style.
     const CommandLine line = ParseCommandLine({"-s", "x.css", "--style", "Inferno", "l"});
     EXPECT_EQ(line.style, StyleChoice::FromText("Inferno"));

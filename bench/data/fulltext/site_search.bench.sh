@@ -8,9 +8,10 @@
 #
 #   bench/data/fulltext/site_search.bench.sh [BUILD_DIR] [-- OPTIONS]
 #
-# OPTIONS go to site_search.mjs: --rounds N (page loads per tool, default 4), --builds N
-# (index builds per tool, default 3), --site DIR (another site folder), --out DIR (where the
-# two copies of the site go; default a new folder in /tmp), --json FILE (every figure).
+# OPTIONS go to site_search.mjs: --rounds N (page loads per tool, default 6), --builds N
+# (index builds per tool, default 4), --site DIR (another site folder), --out DIR (where the
+# two copies of the site go, kept; default a new folder in /tmp, removed at the end), --json
+# FILE (every figure).
 #
 # What it does: copies the site twice (never writes below /usr/share); builds the page with
 # `tolvane-build --scan COPY -o "COPY/Tolvane Project"` and Pagefind's index of the other copy
@@ -29,6 +30,7 @@
 # Pagefind and playwright-core come from npm at the versions package-lock.json pins, into
 # node_modules/ here (ignored by git); they are never part of the page nor of `make test`.
 # Chromium, Node.js and the Python documentation come from Debian (scripts/install-deps --bench).
+# About 100 s here (2 shared cores); --rounds 2 --builds 1 for a quicker run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -6,7 +6,7 @@
 //   node site_search.mjs --tolvane-build PATH --data DIR --pagefind PATH
 //       [--site DIR] [--rounds N] [--builds N] [--out DIR] [--json FILE]
 // --site is the documentation's folder (default /usr/share/doc/python3.11/html); it is copied
-// twice into --out (a fresh temporary folder by default) and never written to.
+// twice into --out (by default a new folder in /tmp, removed at the end) and never written to.
 // --rounds: page loads with a first and a later query, for each tool (default 6; round 1 is
 // the fresh one). --builds: builds of each index (default 4; the first is the fresh one).
 import { chromium } from "playwright-core";
@@ -52,6 +52,8 @@ function parseArguments(argv) {
   if (!options.tolvaneBuild || !options.data || !options.pagefind) {
     throw new Error("--tolvane-build, --data and --pagefind are needed");
   }
+  // A folder of our own is removed at the end; one given with --out is kept.
+  options.temporary = !options.out;
   options.out ??= fs.mkdtempSync("/tmp/tolvane-fulltext-bench-");
   fs.mkdirSync(options.out, { recursive: true });
   return options;
@@ -338,6 +340,19 @@ async function questionsPass(browser, tool, server, questions) {
   return out;
 }
 
+// Each question asked first in a page of its own (a new browser context): the rank of the
+// expected page, to compare with the rank in the one page that asked the others before.
+async function alonePass(browser, tool, server, questions) {
+  const ranks = [];
+  for (const q of questions) {
+    const opened = await openTool(browser, tool, server.origin, []);
+    const ranked = (await TOOLS[tool].ranked(opened.page, q.query)).map((href) => relative(href, server.origin));
+    ranks.push(ranked.indexOf(q.expected) + 1);
+    await opened.context.close();
+  }
+  return ranks;
+}
+
 // From file://: whether the tool loads and answers: the first query (timed, then again), then
 // every question, whose result counts must be those found over loopback.
 async function fromDisk(browser, tool, site, questions, overLoopback) {
@@ -380,7 +395,7 @@ function summary(results) {
     top10: count((r) => r.rank >= 1 && r.rank <= 10), none: count((r) => r.rank === 0 || r.rank > 10) };
 }
 
-function table(made, speed, asked, disk, questions, version, options) {
+function table(made, speed, asked, alone, disk, questions, version, options) {
   const tools = ["page", "pagefind"];
   const warmRounds = (tool) => speed[tool].slice(1);
   const row = (what, f, target) => `| ${what} | ${tools.map((t) => f(t)).join(" | ")} | ${target} |`;
@@ -419,7 +434,7 @@ function table(made, speed, asked, disk, questions, version, options) {
     `${speed[t][0].first.excerpts} of ${Math.min(PAGEFIND_SHOWN, speed[t][0].first.count)} shown`, "every result"));
   lines.push(row("**from file://**", () => "", ""));
   lines.push(row("works", (t) => disk[t].works ? `yes (the ${questions.length} questions: the same results counts as over loopback)` :
-    `**no**: ${(disk[t].failure ?? "").slice(0, 90)}`, "yes"));
+    `**no**: ${(disk[t].failure ?? "").replace(/file:\/\/\S+/g, "file://…")}`, "yes"));
   lines.push(row("first query after load, ms (again)", (t) => disk[t].works ?
     `${ms(disk[t].first.ms)} (${ms(disk[t].again.ms)})` : "–", ""));
   lines.push(row(`**relevance, ${questions.length} questions** (questions.txt)`, () => "", ""));
@@ -427,6 +442,13 @@ function table(made, speed, asked, disk, questions, version, options) {
   lines.push(row("in the top 3", (t) => String(sums[t].top3), "page > Pagefind's"));
   lines.push(row("in the top 10", (t) => String(sums[t].top10), `all ${questions.length}`));
   lines.push(row("not in the top 10 (or not found)", (t) => String(sums[t].none), "0"));
+  lines.push(row("no results at all", (t) => String(asked[t].filter((r) => r.fresh.count === 0).length), ""));
+  lines.push(row("1st / top 3 / top 10, each question asked first in a new page", (t) => {
+    const s = summary(alone[t].map((rank) => ({ rank })));
+    return `${s.first} / ${s.top3} / ${s.top10}`;
+  }, ""));
+  lines.push(row("questions whose rank differs when asked first in a new page", (t) =>
+    String(questions.filter((q, k) => alone[t][k] !== asked[t][k].rank).length), "0"));
   lines.push("");
   lines.push(`| question | expected page | Tolvane page: rank (results found) | Pagefind: rank (results found) |`);
   lines.push("|---|---|---|---|");
@@ -439,16 +461,20 @@ function table(made, speed, asked, disk, questions, version, options) {
       }
       return `${r.rank === 1 ? "**1st**" : ordinal(r.rank)} (${r.fresh.count})`;
     };
-    lines.push(`| \`${q.query}\` | ${q.expected} | ${cell("page")} | ${cell("pagefind")} |`);
+    const both = (t) => cell(t) + (alone[t][k] !== asked[t][k].rank ?
+      `; asked first in a new page: ${alone[t][k] ? ordinal(alone[t][k]) : "not in top 10"}` : "");
+    lines.push(`| \`${q.query}\` | ${q.expected} | ${both("page")} | ${both("pagefind")} |`);
   }
   lines.push("");
   lines.push(`Chromium ${version}, headless, ${new Date().toISOString()}. Site: ${options.site} copied ` +
     `(${made.pageCount} pages). ${options.builds} builds of each index, alternating; ${options.rounds} rounds of ` +
     `page load + first query + later query, each in a new browser context (empty cache), tools alternating; ` +
-    `round 1 is the fresh one (first pages Chromium opens). Bytes are the files the loopback server sent ` +
+    `round 1 is the fresh one (the first pages this Chromium opens: the page first, then Pagefind). Bytes are the files the loopback server sent ` +
     `(every load from an empty cache), with their gzip -6 sizes computed. Pagefind: its JavaScript API, the ` +
     `data (address, title, excerpt) of the first ${PAGEFIND_SHOWN} results loaded and shown; the page: ` +
-    `its own results (50, captions only). Pagefind ranks beyond ${PAGEFIND_SHOWN} are not looked up.`);
+    `its own results (50, captions only). Pagefind ranks beyond ${PAGEFIND_SHOWN} are not looked up. ` +
+    `Ranks: the questions asked in this order in one page (after the timed queries), and each asked again ` +
+    `first in a new page.`);
   return lines.join("\n");
 }
 
@@ -456,7 +482,7 @@ async function main() {
   const options = parseArguments(process.argv.slice(2));
   const questions = readQuestions();
   const made = buildBoth(options);
-  process.stderr.write(`sites in ${options.out}\n`);
+  if (!options.temporary) process.stderr.write(`sites in ${options.out}\n`);
   const servers = { page: await serve(made.sites.page), pagefind: await serve(made.sites.pagefind) };
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS, headless: true });
   const version = browser.version();
@@ -470,18 +496,21 @@ async function main() {
   for (const tool of ["page", "pagefind"]) {
     asked[tool] = await questionsPass(browser, tool, servers[tool], questions);
   }
+  const alone = {};
+  for (const tool of ["page", "pagefind"]) alone[tool] = await alonePass(browser, tool, servers[tool], questions);
   const disk = {};
   for (const tool of ["page", "pagefind"]) {
     disk[tool] = await fromDisk(browser, tool, made.sites[tool], questions, asked[tool]);
   }
   await browser.close();
   for (const server of Object.values(servers)) server.http.close();
-  console.log(table(made, speed, asked, disk, questions, version, options));
+  console.log(table(made, speed, asked, alone, disk, questions, version, options));
   for (const tool of ["page", "pagefind"]) {
     const errors = [...new Set(disk[tool].errors)];
     if (errors.length) console.log(`\n${tool} from file://, errors in the console: ${errors.slice(0, 3).join(" / ")}`);
   }
-  if (options.json) fs.writeFileSync(options.json, JSON.stringify({ version, options, made, speed, asked, disk }, null, 1));
+  if (options.json) fs.writeFileSync(options.json, JSON.stringify({ version, options, made, speed, asked, alone, disk }, null, 1));
+  if (options.temporary) fs.rmSync(options.out, { recursive: true, force: true });
 }
 
 main().catch((error) => {

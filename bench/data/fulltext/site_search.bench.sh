@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Full-text site search, groundwork for issue 19: the generated search page against Pagefind
+# on a real documentation site, Debian's Python 3.11 documentation (python3.11-doc, 530 pages,
+# about 51 MB of HTML), in Debian's Chromium (headless). Prints one markdown table, the two
+# tools side by side with issue 19's targets as a column, then the rank of the expected page
+# for each question of questions.txt. Run by `make bench` (bench/run-all) with its build
+# folder, or alone from the top of the checkout:
+#
+#   bench/data/fulltext/site_search.bench.sh [BUILD_DIR] [-- OPTIONS]
+#
+# OPTIONS go to site_search.mjs: --rounds N (page loads per tool, default 6), --builds N
+# (index builds per tool, default 4), --site DIR (another site folder), --out DIR (where the
+# two copies of the site go, kept; default a new folder in /tmp, removed at the end), --json
+# FILE (every figure).
+#
+# What it does: copies the site twice (never writes below /usr/share); builds the page with
+# `tolvane-build --scan COPY -o "COPY/Tolvane Project"` and Pagefind's index of the other copy
+# with `pagefind --site COPY` (its binary, called directly), each several times, alternating,
+# timed from the outside (wall time); index size = the bytes and number of files each writes.
+# Both are opened over loopback (a small Node server in site_search.mjs, no compression; the
+# bytes it sends are the bytes loaded, gzip -6 sizes computed from the same files) and from
+# file://. The page is searched through its field and dolt() once its results region says
+# data-ready="true"; Pagefind through its JavaScript API (pagefind.search, then data() of the
+# first 10 results, shown with their excerpts) once its module has loaded. A query's time runs
+# from setting it to its results laid out. Round 1 is the fresh one (the first pages this
+# Chromium opens); later rounds each open a new browser context (empty cache). Relevance: each
+# question asked once in one page per tool, in the file's order; the page's whole list is read
+# (Show more), Pagefind's first 10 results.
+#
+# Pagefind and playwright-core come from npm at the versions package-lock.json pins, into
+# node_modules/ here (ignored by git); they are never part of the page nor of `make test`.
+# Chromium, Node.js and the Python documentation come from Debian (scripts/install-deps --bench).
+# About 100 s here (2 shared cores); --rounds 2 --builds 1 for a quicker run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../../.." && pwd)
+build_dir=
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then
+    build_dir=$1
+    shift
+fi
+[ "${1:-}" = "--" ] && shift
+
+"$repo/scripts/install-deps" --bench
+
+if [ -z "$build_dir" ] || [ ! -x "$build_dir/cli/tolvane-build" ] ||
+    [ ! -f "$build_dir/data/system/engine.txt" ]; then
+    build_dir=${build_dir:-$repo/build-chromium-bench}
+    cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_WITH_QT=OFF \
+        -DTOLVANE_TESTS=OFF >/dev/null
+    cmake --build "$build_dir" -j "$(nproc)" --target tolvane-build tolvane_data >/dev/null
+fi
+
+# npm ci again only when the lock file changed since the last install.
+if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"; then
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"
+fi
+pagefind=$(find "$here/node_modules/@pagefind" -path '*/bin/pagefind*' -type f -perm -u+x | head -n 1)
+if [ -z "$pagefind" ]; then
+    echo "site_search: no Pagefind binary under $here/node_modules/@pagefind" >&2
+    exit 1
+fi
+
+exec node "$here/site_search.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
+    --data "$build_dir/data" --pagefind "$pagefind" "$@"

@@ -405,7 +405,7 @@ function table(made, speed, asked, alone, disk, questions, version, options) {
   const sumBytes = (a, b) => ({ raw: a.raw + b.raw, gzip: a.gzip + b.gzip, files: a.files + b.files });
   const firstTotal = (t) => sumBytes(speed[t][0].startup, speed[t][0].first.bytes);
   const lines = [];
-  lines.push(`| ${made.pageCount} pages, ${mb(made.htmlBytes)} of HTML | Tolvane page (today: captions) | Pagefind | target (issue 19) |`);
+  lines.push(`| ${made.pageCount} pages, ${mb(made.htmlBytes)} of HTML | Tolvane page (today: captions) | Pagefind | target (full text) |`);
   lines.push("|---|---|---|---|");
   lines.push(row("pages in the index", (t) => String(made.indexed[t]), ""));
   lines.push(row("index on disk (files written)", (t) => `${mb(made.size[t].bytes)} (${made.size[t].files})`,

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Full-text site search: the generated search page against Pagefind
-# on a real documentation site, Debian's Python 3.11 documentation (python3.11-doc, 530 pages,
-# about 51 MB of HTML), in Debian's Chromium (headless). Prints one markdown table, the two
-# tools side by side with the full-text search's targets as a column, then the rank of the expected page
-# for each question of questions.txt. Run by `make bench` (bench/run-all) with its build
+# Full-text site search: the generated search page against Pagefind on a real documentation
+# site, Debian's Python 3.11 documentation (python3.11-doc, 530 pages, about 51 MB of HTML), in
+# Debian's Chromium (headless). Prints one markdown table, the two tools side by side with the
+# full-text search's targets as a column, then the rank of the expected page for each question
+# of questions.txt. Run by `make bench` (bench/run-all) with its build
 # folder, or alone from the top of the checkout:
 #
 #   bench/data/fulltext/site_search.bench.sh [BUILD_DIR] [-- OPTIONS]

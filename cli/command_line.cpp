@@ -229,10 +229,12 @@ pages of a site folder, or from both.
       --scan SITE_DIR one item for each web page (.html, .htm, .shtml, .xhtml) below
                       SITE_DIR, after the items of LIST when one is given; the caption
                       is the page's title, else its first <h1>, else its file name,
-                      cut after 300 characters; pages that cannot be read, are listed
-                      already, nest elements more than 512 deep or need more than 4 MiB
-                      parsed for their caption are skipped, named and counted on
-                      standard error; the output folder must not hold the site's pages
+                      without a part that nearly every title there shares (a site's
+                      name after " | ", say), cut after 300 characters; pages that
+                      cannot be read, are listed already, nest elements more than 512
+                      deep or need more than 4 MiB parsed for their caption are
+                      skipped, named and counted on standard error; the output folder
+                      must not hold the site's pages
       --link-prefix TEXT
                       what the scanned pages' links begin with; default "../", which
                       reaches SITE_DIR from its "Tolvane Project" subfolder; "/" or

@@ -15,6 +15,7 @@
 #include "core/files/error.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
+#include "core/site/shared_title_parts.h"
 #include "core/site/text_encoding.h"
 
 namespace tolvane {
@@ -134,7 +135,20 @@ void SiteScanner::ScanFolder(const std::string& folder) {
     }
     scanned_roots_.push_back(root_);
     std::vector<std::string> open_folders = {root_};
+    const std::size_t first = pages_.size();
     ScanEntries(start, "", open_folders);
+    DropSharedTitleParts(first);
+}
+
+void SiteScanner::DropSharedTitleParts(std::size_t first) {
+    std::vector<std::string> captions;
+    for (std::size_t k = first; k < pages_.size(); ++k) {
+        captions.push_back(std::move(pages_[k].caption));
+    }
+    captions = WithoutSharedTitleParts(std::move(captions));
+    for (std::size_t k = first; k < pages_.size(); ++k) {
+        pages_[k].caption = std::move(captions[k - first]);
+    }
 }
 
 void SiteScanner::ScanPageFile(const std::string& path) {

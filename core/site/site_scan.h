@@ -77,6 +77,8 @@ class SiteScanner {
                       bool is_folder) const;
     void AddPage(const std::string& path, const std::string& relative, std::string_view name,
                  const std::string& real_folder);
+    // The captions of pages_[first...] without the part of their titles that nearly all share.
+    void DropSharedTitleParts(std::size_t first);
 
     std::string link_prefix_;
     Progress between_pages_;

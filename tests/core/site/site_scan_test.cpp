@@ -65,6 +65,26 @@ TEST(SiteScanTest, ScanWritesNothing) {
     EXPECT_EQ(listing(), before);
 }
 
+// A site's name on every title says nothing about a page: each folder scanned loses it, a page
+// dropped on its own keeps its whole title.
+TEST(SiteScanTest, ThePartOfTheTitlesThatEveryPageOfAFolderSharesIsDropped) {
+    const TempFolder dir;
+    std::filesystem::create_directories(dir / "site");
+    for (const char* name : {"a", "b", "c"}) {
+        PutFile(dir / ("site/" + std::string(name) + ".html"),
+                "<title>Page " + std::string(name) + " | Example Docs</title>");
+    }
+    PutFile(dir / "one.html", "<title>One | Example Docs</title>");
+    SiteScanner scanner("");
+    scanner.ScanPaths({dir / "site", dir / "one.html"});
+    std::vector<std::string> captions;
+    for (const SitePage& page : scanner.Pages()) {
+        captions.push_back(page.caption);
+    }
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"One | Example Docs", "Page a", "Page b", "Page c"}));
+}
+
 TEST(SiteScanTest, MissingOrUnreadableFolderRaisesTheOpenError) {
     const TempFolder dir;
     PutFile(dir / "page.html", "<title>A page</title>");

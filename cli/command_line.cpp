@@ -70,7 +70,6 @@ std::string UnknownStyleText(const std::string& text) {
 }
 
 void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
-    std::error_code unreadable;  // a name too long to look up is no file either
     switch (kind) {
         case OptionKind::kOutput:
             line.output_folder = value;
@@ -84,13 +83,15 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
         case OptionKind::kTags:
             line.tags_file = value;
             break;
-        case OptionKind::kStyle:
+        case OptionKind::kStyle: {
             line.style = StyleChoice::FromText(value);
+            std::error_code unreadable;  // a name too long to look up is no file either
             if (line.style.IsFile() && !StyleChoice::LooksLikeAPath(value) &&
                 !std::filesystem::exists(value, unreadable)) {
                 throw UsageError(UnknownStyleText(value));
             }
             break;
+        }
         case OptionKind::kData:
             line.data_folder = value;
             break;

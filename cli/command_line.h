@@ -55,10 +55,12 @@ class UsageError : public std::runtime_error {
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Parses the arguments that follow the program name. Pure: reads nothing but `arguments` and
-// throws nothing but UsageError (an unknown option, a missing or empty value, a value given to
-// --help or --version, neither LIST nor --scan, more than one LIST). Path values (LIST, DIR, FILE,
-// a style path) must not be empty; the link prefix may be.
+// Parses the arguments that follow the program name. Reads nothing but `arguments`, except
+// that a --style value that is neither a style's name nor shaped like a path is looked up on
+// disk (a missing one is an unknown style), and throws nothing but UsageError (an unknown
+// option, a missing or empty value, a value given to --help or --version, neither LIST nor
+// --scan, more than one LIST, an unknown style). Path values (LIST, DIR, FILE, a style path)
+// must not be empty; the link prefix may be.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text that --help prints.

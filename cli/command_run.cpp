@@ -148,14 +148,8 @@ void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& it
     scanner.ScanFolder(*line.site_folder);
     const std::string output = line.output_folder.empty() ? "." : line.output_folder;
     if (scanner.HoldsScannedPages(output)) {
-        std::string site = *line.site_folder;
-        while (site.size() > 1 && site.back() == '/') {
-            site.pop_back();
-        }
-        std::string shown = AbsolutePath(output);
-        if (shown.size() > 1 && shown.back() == '/') {
-            shown.pop_back();
-        }
+        const std::string site = WithoutTrailingSeparators(*line.site_folder);
+        const std::string shown = WithoutTrailingSeparators(AbsolutePath(output));
         throw Error("Cannot write the search page into \"" + shown +
                     "\": it holds the pages of the site it lists. Write it into \"" + site + "/" +
                     std::string(SearchBuilder::kExportFolderName) + "\" instead");

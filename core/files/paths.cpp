@@ -16,6 +16,13 @@ std::string TrimToFolder(std::string_view path) {
     return std::string(path.substr(0, end + 1));
 }
 
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == kPathSeparator) {
+        path.pop_back();
+    }
+    return path;
+}
+
 std::string AbsolutePath(std::string_view path) {
     namespace fs = std::filesystem;
     std::error_code ignored;

@@ -12,6 +12,10 @@ inline constexpr char kPathSeparator = '/';
 // separator stays. A path without any separator, and the empty path, give "".
 std::string TrimToFolder(std::string_view path);
 
+// `path` without the separators at its end, except a path of separators alone, which keeps one
+// ("/"): "site/" and "site//" give "site".
+std::string WithoutTrailingSeparators(std::string path);
+
 // `path` made absolute against the current folder and normalised ("." and ".." resolved
 // lexically, a trailing separator kept). Used wherever a message names a file.
 std::string AbsolutePath(std::string_view path);

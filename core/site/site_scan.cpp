@@ -129,10 +129,7 @@ void SiteScanner::ScanFolder(const std::string& folder) {
     if (root_.empty()) {
         ThrowOpenError(folder, errno);
     }
-    std::string start = folder;
-    while (start.size() > 1 && start.back() == '/') {
-        start.pop_back();
-    }
+    const std::string start = WithoutTrailingSeparators(folder);
     scanned_roots_.push_back(root_);
     std::vector<std::string> open_folders = {root_};
     const std::size_t first = pages_.size();
@@ -164,10 +161,8 @@ void SiteScanner::ScanPageFile(const std::string& path) {
 
 bool SiteScanner::HoldsScannedPages(const std::string& folder) const {
     std::error_code ignored;
-    std::string resolved = std::filesystem::weakly_canonical(folder, ignored).string();
-    while (resolved.size() > 1 && resolved.back() == '/') {
-        resolved.pop_back();
-    }
+    const std::string resolved =
+        WithoutTrailingSeparators(std::filesystem::weakly_canonical(folder, ignored).string());
     const auto inside = [&resolved](const std::string& path) {
         return IsInside(path, resolved) || (resolved == "/" && !path.empty());
     };

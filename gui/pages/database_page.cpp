@@ -218,22 +218,21 @@ void DatabasePage::OpenList() {
     if (!MayDropChanges()) {
         return;
     }
-    std::string notice;
-    {
-        const OverrideCursor wait(Qt::WaitCursor);
+    OpenWith([this] {
         DialogWithNormalCursor dialog(open_list_dialog_);
-        notice = OpenListWithDialog(list_, dialog);
-    }
-    if (!notice.empty()) {
-        messages_.ShowNotice(notice);
-    }
+        return OpenListWithDialog(list_, dialog);
+    });
 }
 
 void DatabasePage::OpenListFile(const std::string& path) {
+    OpenWith([this, &path] { return tolvane::OpenList(list_, path); });
+}
+
+void DatabasePage::OpenWith(const std::function<std::string()>& open) {
     std::string notice;
     {
         const OverrideCursor wait(Qt::WaitCursor);
-        notice = tolvane::OpenList(list_, path);
+        notice = open();
     }
     if (!notice.empty()) {
         messages_.ShowNotice(notice);

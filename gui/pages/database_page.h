@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class DatabasePage : public PageFrame, public ItemFields {
     // Before the list would be lost: asks whether to save it when it changed (Save, Discard,
     // Cancel); true when the caller may go on. Save's errors raise.
     bool MayDropChanges();
+    // Opens a list under the wait cursor with `open`, which returns what its reading found to
+    // tell (a NUL byte ended it early, say) or "", then shows that as a notice.
+    void OpenWith(const std::function<std::string()>& open);
     void MoveUp();
     void MoveDown();
     void MoveToTop();

@@ -22,8 +22,10 @@ constexpr std::string_view kFileScheme = "file://";
 // read as text, such a name would name another file.
 QUrl LocalFileUrl(std::string_view path) {
     const QByteArray bytes(path.data(), static_cast<qsizetype>(path.size()));
-    return QUrl::fromEncoded(QByteArray("file://") + bytes.toPercentEncoding("/"),
-                             QUrl::StrictMode);
+    return QUrl::fromEncoded(
+        QByteArray(kFileScheme.data(), static_cast<qsizetype>(kFileScheme.size())) +
+            bytes.toPercentEncoding("/"),
+        QUrl::StrictMode);
 }
 
 // The engine module's entry point, loaded once: from the program's own folder (the portable

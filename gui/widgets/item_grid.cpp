@@ -44,8 +44,6 @@ std::vector<std::string> LocalPaths(const QMimeData* data) {
 
 // A cell's bytes as the cell shows them, read as `is_utf8` says: a link as it is typed, each
 // "&#61;" as "=" (ASCII for ASCII, so the bytes are still read as the whole cell decided).
-// A link shows as it is typed, each "&#61;" as "=": ASCII for ASCII, so the cell's bytes are
-// still read as the whole cell decided.
 QString ShownText(Column column, std::string_view bytes, bool is_utf8) {
     return column == Column::kLink ? ToWidgetText(ItemList::TypedLink(bytes), is_utf8)
                                    : ToWidgetText(bytes, is_utf8);
@@ -420,8 +418,7 @@ void ItemGrid::PaintTitleRow(QPainter& painter) const {
                      palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
     for (const Column column : kColumns) {
-        PaintCellText(painter, CellRect(column, 0),
-                      ToWidgetText(list_.CellText(column, kTitleRow)));
+        PaintCellText(painter, CellRect(column, 0), ShownCellText(column, kTitleRow));
     }
 }
 

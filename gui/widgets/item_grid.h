@@ -65,6 +65,8 @@ class ItemGrid : public QAbstractScrollArea {
     // first kLongestShownCellText bytes.
     static constexpr std::size_t kLongestShownCellText = 4096;
     QString ShownCellText(Column column, int row) const;
+    // The bounds in the viewport of the cell of `column` in the row whose top is `top`.
+    QRect CellRect(Column column, int top) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,7 +117,6 @@ class ItemGrid : public QAbstractScrollArea {
     void PaintItemCell(QPainter& painter, QRect cell, Column column, std::string_view bytes) const;
     void PaintCellText(QPainter& painter, QRect cell, const QString& text) const;
     void PaintGridLines(QPainter& painter, int bottom) const;
-    QRect CellRect(Column column, int top) const;
 
     ItemList& list_;
     Messages& messages_;

@@ -45,12 +45,12 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
     void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
     QRect rect() const override;
     QAccessible::Role role() const override {
-        return row_ == 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+        return row_ == kTitleRow ? QAccessible::ColumnHeader : QAccessible::Cell;
     }
     QAccessible::State state() const override;
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TableCellInterface && row_ > 0) {
+        if (type == QAccessible::TableCellInterface && row_ >= kFirstItemRow) {
             return static_cast<QAccessibleTableCellInterface*>(this);
         }
         return nullptr;
@@ -60,13 +60,15 @@ class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return column_; }
-    int rowIndex() const override { return row_ - 1; }
+    int rowIndex() const override { return LineOfRow(row_); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
   private:
-    bool IsCurrentRow() const { return isValid() && row_ > 0 && row_ == grid_->List().CursorRow(); }
+    bool IsCurrentRow() const {
+        return isValid() && row_ >= kFirstItemRow && row_ == grid_->List().CursorRow();
+    }
     bool IsCursorCell() const {
         return IsCurrentRow() && column_ == static_cast<int>(grid_->List().CursorColumn());
     }
@@ -129,7 +131,7 @@ class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
         if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) {
             return nullptr;
         }
-        return Cell(column, row + 1);
+        return Cell(column, RowOfLine(row));
     }
     int selectedCellCount() const override { return rowCount() > 0 ? kColumnCount : 0; }
     QList<QAccessibleInterface*> selectedCells() const override {
@@ -148,13 +150,14 @@ class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return rowCount() > 0 ? 1 : 0; }
     int columnCount() const override { return kColumnCount; }
-    int rowCount() const override { return Grid().List().RowCount() - 1; }
+    // The item rows, kFirstItemRow to LastRow(), as table rows from 0.
+    int rowCount() const override { return Grid().List().LastRow(); }
     QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override {
-        return rowCount() > 0 ? QList<int>{CursorRow() - 1} : QList<int>{};
+        return rowCount() > 0 ? QList<int>{LineOfRow(CursorRow())} : QList<int>{};
     }
     bool isColumnSelected(int /*column*/) const override { return false; }
-    bool isRowSelected(int row) const override { return row == CursorRow() - 1; }
+    bool isRowSelected(int row) const override { return row == LineOfRow(CursorRow()); }
     // The cursor moves only as the user moves it in the grid.
     bool selectRow(int /*row*/) override { return false; }
     bool selectColumn(int /*column*/) override { return false; }
@@ -184,7 +187,7 @@ class GridTable : public QAccessibleWidget, public QAccessibleTableInterface {
     }
 
     void ForgetRowsThatWent() const {
-        const int last_row = Grid().List().RowCount() - 1;
+        const int last_row = Grid().List().LastRow();
         for (auto it = cells_.upper_bound({last_row, kColumnCount}); it != cells_.end();) {
             QAccessible::deleteAccessibleInterface(it->second);
             it = cells_.erase(it);
@@ -224,17 +227,15 @@ QRect GridCell::rect() const {
     }
     const ItemGrid& grid = *grid_;
     int top = 0;
-    if (row_ > 0) {
+    if (row_ >= kFirstItemRow) {
         const int shown = row_ - grid.FirstVisibleRow();
         if (shown < 0 || shown > grid.VisibleItemRows()) {
             return {};  // scrolled out of view
         }
         top = (shown + 1) * ItemGrid::kRowPitch;
     }
-    const int left = column_ == 0 ? 0 : grid.LinkColumnWidth() + ItemGrid::kGridLineWidth;
-    const int width = column_ == 0 ? grid.LinkColumnWidth() : grid.CaptionColumnWidth();
-    return QRect(grid.viewport()->mapToGlobal(QPoint(left, top)),
-                 QSize(width, ItemGrid::kRowHeight));
+    const QRect cell = grid.CellRect(static_cast<Column>(column_), top);
+    return QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
 QAccessible::State GridCell::state() const {
@@ -243,7 +244,7 @@ QAccessible::State GridCell::state() const {
         state.invalid = true;
         return state;
     }
-    if (row_ == 0) {
+    if (row_ == kTitleRow) {
         return state;
     }
     state.selectable = true;

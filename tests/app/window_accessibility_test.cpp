@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "gui/widgets/accessibility.h"
 #include "tests/app/window_fakes.h"
+#include "tests/support/qt_widgets.h"
 
 namespace tolvane {
 namespace {
@@ -29,9 +30,8 @@ class WindowAccessibilityTest : public ::testing::Test {
     QAccessibleInterface* Interface(const char* name) const {
         QObject* object = name == std::string("mainWindow")
                               ? window.get()
-                              : window->findChild<QObject*>(QString::fromLatin1(name));
-        EXPECT_NE(object, nullptr) << name;
-        return object == nullptr ? nullptr : QAccessible::queryAccessibleInterface(object);
+                              : &testing::FindByName<QObject>(*window, name);
+        return QAccessible::queryAccessibleInterface(object);
     }
     static std::string Text(QAccessibleInterface* iface, QAccessible::Text kind) {
         return iface->text(kind).toStdString();
@@ -45,7 +45,7 @@ class WindowAccessibilityTest : public ::testing::Test {
         return labels;
     }
     bool PageShown(const char* name) const {
-        return window->findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(window.get());
+        return testing::FindByName(*window, name).isVisibleTo(window.get());
     }
 
     testing::FakeLinks* links = nullptr;  // owned by the window
@@ -118,7 +118,7 @@ TEST_F(WindowAccessibilityTest, EachControlHasTheRoleNameAndLabelAScreenReaderAn
     EXPECT_TRUE(Interface("webSiteLink")->state().focusable);
     // The chosen style, which Qt's combo box gives a screen reader no other way.
     EXPECT_EQ(Text(Interface("styleChooser"), QAccessible::Description), "Deadhunt");
-    window->findChild<QComboBox*>("styleChooser")->setCurrentIndex(7);
+    testing::FindByName<QComboBox>(*window, "styleChooser").setCurrentIndex(7);
     EXPECT_EQ(Text(Interface("styleChooser"), QAccessible::Description), "Zergs");
 }
 

@@ -236,11 +236,9 @@ TEST_F(CommandRunTest, ScansNeverWriteAmongTheSitesPages) {
                                 "' --data '" + program_ + "' --scan . 2>'" + dir_ / "errors" + "'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitFailed);
-    std::string expected = refusal;
-    expected.replace(expected.find("%s"), 2, site);
-    EXPECT_EQ(
-        GetFile(dir_ / "errors"),
-        "tolvane-build: " + expected.replace(expected.find(site + "/Tolvane"), site.size(), "."));
+    std::string expected = refused(site);
+    expected.replace(expected.find(site + "/Tolvane"), site.size(), ".");
+    EXPECT_EQ(GetFile(dir_ / "errors"), expected);
     for (const std::string& folder : {site, site + "/blog/", fixture.Parent() + "."}) {
         const RunResult result = Run({"--scan", site, "-o", folder});
         EXPECT_EQ(result.status, kExitFailed) << folder;

@@ -11,13 +11,13 @@ deb=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-for run in first second; do
-    rm -f "$build/packaging/tolvane-build.1"
-    "$cmake" --build "$build" --target tolvane_package_files >/dev/null
-    "$cpack" --config "$build/CPackConfig.cmake" >/dev/null
-    cp "$deb" "$scratch/$run.deb"
-    sleep 2
-done
+# The first build is the package the tests share; the second comes a few seconds later.
+cp "$deb" "$scratch/first.deb"
+sleep 2
+rm -f "$build/packaging/tolvane-build.1"
+"$cmake" --build "$build" --target tolvane_package_files >/dev/null
+"$cpack" --config "$build/CPackConfig.cmake" >/dev/null
+cp "$deb" "$scratch/second.deb"
 if ! cmp "$scratch/first.deb" "$scratch/second.deb"; then
     echo "the two packages differ; their members:"
     for run in first second; do

@@ -23,29 +23,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../../.." && pwd)
-build_dir=
-if [ $# -gt 0 ] && [ "$1" != "--" ]; then
-    build_dir=$1
-    shift
-fi
-[ "${1:-}" = "--" ] && shift
-
-"$repo/scripts/install-deps" --bench
-
-if [ -z "$build_dir" ] || [ ! -x "$build_dir/cli/tolvane-build" ] ||
-    [ ! -f "$build_dir/data/system/engine.txt" ]; then
-    build_dir=${build_dir:-$repo/build-chromium-bench}
-    cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOLVANE_WITH_QT=OFF \
-        -DTOLVANE_TESTS=OFF >/dev/null
-    cmake --build "$build_dir" -j "$(nproc)" --target tolvane-build tolvane_data >/dev/null
-fi
-
-# npm ci again only when the lock file changed since the last install.
-if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"; then
-    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-    cp "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"
-fi
+# shellcheck source=../browser_bench_setup.sh
+source "$here/../browser_bench_setup.sh"
 
 exec node "$here/page_vs_libraries.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
     --repo "$repo" --engine-template "$build_dir/data/system/engine.txt" "$@"

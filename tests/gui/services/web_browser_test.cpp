@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <QVariant>
 #include <filesystem>
-#include <fstream>
 
 #include "core/files/error.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/qt_waits.h"
 
 namespace tolvane {
@@ -26,8 +26,8 @@ using testing::WaitForLoad;
 // builds give it.
 std::string PutPage(const std::string& folder, const std::string& title) {
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "index.html", std::ios::binary | std::ios::trunc)
-        << "<html><head><title>" << title << "</title></head><body>x</body></html>";
+    testing::PutFile(folder + "index.html",
+                     "<html><head><title>" + title + "</title></head><body>x</body></html>");
     return "file://" + folder + "index.html";
 }
 
@@ -95,13 +95,10 @@ TEST(WebBrowserTest, TheFocusEnteringTheViewLandsOnThePagesTextField) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const std::string folder = std::string(TOLVANE_BINARY_DIR) + "/web focus test/";
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile page(QString::fromStdString(folder + "index.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write(
-        "<html><body><p>Search</p><input type=\"text\" class=\"text\">"
-        "<input type=\"button\" value=\"Go\"></body></html>");
-    page.close();
+    std::filesystem::create_directories(folder);
+    testing::PutFile(folder + "index.html",
+                     "<html><body><p>Search</p><input type=\"text\" class=\"text\">"
+                     "<input type=\"button\" value=\"Go\"></body></html>");
     web->Navigate("file://" + folder + "index.html");
     ASSERT_TRUE(WaitForLoad(web->Engine()));
 

@@ -17,6 +17,10 @@ fail() {
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
+# The driver is loaded by the unprivileged user, who may not read the build folder (a checkout
+# in a private folder): it goes beside the scratch root.
+cp "$driver" "$scratch/preview_driver.so"
+driver=$scratch/preview_driver.so
 root=$scratch/root
 home=$scratch/home
 dpkg-deb -x "$deb" "$root"
@@ -56,8 +60,8 @@ same_sheet "$home/site/style.css" "$styles/Deadhunt.css" || fail "style.css is n
 
 # The window, offscreen: without XDG_CACHE_HOME the preview goes to ~/.cache/tolvane/temp/,
 # which does not exist yet; the web engine module is found in usr/lib/tolvane/.
-outcome=$(run QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LD_PRELOAD="$driver" \
-    "$root/usr/bin/Tolvane" 2>"$scratch/window-errors") ||
+outcome=$(run timeout 120 env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 \
+    LD_PRELOAD="$driver" "$root/usr/bin/Tolvane" 2>"$scratch/window-errors") ||
     fail "the window ended badly: $(cat "$scratch/window-errors")"
 cache=$home/.cache/tolvane/temp
 module=$root/usr/lib/tolvane/libtolvane_web_engine.so

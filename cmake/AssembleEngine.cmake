@@ -1,23 +1,36 @@
 # Joins the engine's sources into the engine template, run by the build (page/CMakeLists.txt):
-#   cmake -DSOURCES=<page/engine> -DOUTPUT=<.../system/engine.txt> -P AssembleEngine.cmake
+#   cmake -DSOURCES=<page/engine> -DOUTPUT=<.../system/engine.txt> [-DEXTRA=<page/engine/fulltext>]
+#         -P AssembleEngine.cmake
 # parts.txt names the files in order. The first (the header for style-sheet authors and the
 # globals the page calls) stays outside the closure; the others go inside it, in order, the
 # last one starting the page. Nothing is reprinted: each file's bytes are copied as they are,
-# so the marker line that the build finds keeps its exact text.
+# so the marker line that the build finds keeps its exact text. With EXTRA, the parts named by
+# EXTRA/parts.txt go in before the last part of SOURCES.
 
-file(STRINGS "${SOURCES}/parts.txt" lines)
-set(parts "")
-foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^#" AND NOT line STREQUAL "")
-        list(APPEND parts "${line}")
-    endif()
-endforeach()
+# The files that `folder`/parts.txt names, with their folder, into `out`.
+function(read_parts folder out)
+    file(STRINGS "${folder}/parts.txt" lines)
+    set(parts "")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^#" AND NOT line STREQUAL "")
+            list(APPEND parts "${folder}/${line}")
+        endif()
+    endforeach()
+    set(${out} "${parts}" PARENT_SCOPE)
+endfunction()
+
+read_parts("${SOURCES}" parts)
 list(POP_FRONT parts header)
+if(DEFINED EXTRA)
+    read_parts("${EXTRA}" extra_parts)
+    list(POP_BACK parts last)
+    list(APPEND parts ${extra_parts} "${last}")
+endif()
 
-file(READ "${SOURCES}/${header}" text)
+file(READ "${header}" text)
 string(APPEND text "\n(function () {\n")
 foreach(part IN LISTS parts)
-    file(READ "${SOURCES}/${part}" body)
+    file(READ "${part}" body)
     string(APPEND text "\n${body}")
 endforeach()
 string(APPEND text "})();\n")

@@ -10,7 +10,6 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kHeadingTemplate = "system/heading.txt";
-constexpr std::string_view kEngineTemplate = "system/engine.txt";
 constexpr std::string_view kCountLineStart = "Keyword [0] = ";
 constexpr std::string_view kCaptionLineStart = "Keyword [";
 constexpr std::string_view kLinkLineStart = "Address [";
@@ -127,7 +126,7 @@ std::string WithStatement(const std::string& engine, std::string_view statement)
 ScriptAssembly::ScriptAssembly(const ScriptInputs& inputs) : items_(*inputs.items) {
     ReportingOutOfMemory([&] {
         heading_.LoadTemplateFile(inputs.data_folder + std::string(kHeadingTemplate));
-        engine_.LoadTemplateFile(inputs.data_folder + std::string(kEngineTemplate));
+        engine_.LoadTemplateFile(inputs.data_folder + std::string(inputs.engine_template));
         engine_.SetText(WithStatement(engine_.Text(), TagsStatement(inputs.tag_lines)));
     });
 }

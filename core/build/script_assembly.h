@@ -14,11 +14,18 @@ namespace tolvane {
 // own templates use them (docs/kept-on-purpose.md).
 inline constexpr std::string_view kEngineMarker = "for(var i=1; i<=Keyword[0];";
 
+// The engine templates under the data folder: the one for captions alone, and the same engine
+// with the parts that read the full-text index (docs/full-text-index.md), for builds that
+// write one.
+inline constexpr std::string_view kEngineTemplate = "system/engine.txt";
+inline constexpr std::string_view kFullTextTemplate = "system/fulltext.txt";
+
 // Everything a script assembly reads.
 struct ScriptInputs {
     std::string data_folder;  // ends with a separator; the templates are under system/
     const ItemList* items = nullptr;
     LineList tag_lines;  // the additional tags, one displayed row a line
+    std::string_view engine_template = kEngineTemplate;  // under the data folder
 };
 
 // engine.js, made from the heading template, the count line, a caption and a link line per item,

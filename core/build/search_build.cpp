@@ -1,9 +1,12 @@
 #include "core/build/search_build.h"
 
+#include <unordered_set>
 #include <utility>
 
+#include "core/build/local_pages.h"
 #include "core/build/script_assembly.h"
 #include "core/build/text_buffer.h"
+#include "core/build/text_index.h"
 #include "core/files/error.h"
 #include "core/files/folders.h"
 #include "core/files/paths.h"
@@ -34,13 +37,67 @@ std::string SearchBuilder::PreviewFolder() const {
     return PreviewFolderFor(program_folder_);
 }
 
+void SearchBuilder::SetPageTextReader(PageTextReader reader) {
+    page_text_reader_ = std::move(reader);
+}
+
+void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
+    link_folder_ = std::move(link_folder);
+}
+
+std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) const {
+    std::vector<PageToRead> pages;
+    if (!page_text_reader_) {
+        return pages;
+    }
+    const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
+    std::unordered_set<std::string> seen;
+    for (int item = 1; item <= items_.ItemCount(); ++item) {
+        std::optional<std::string> path = LocalPagePath(items_.CellsOfItem(item).link, link_folder);
+        if (path && seen.insert(*path).second) {
+            pages.push_back({item, std::move(*path)});
+        }
+    }
+    return pages;
+}
+
+bool SearchBuilder::WriteTextIndex(const std::string& target_folder,
+                                   const std::vector<PageToRead>& pages) {
+    TextIndexWriter index(target_folder);
+    ReadPagesInOrder(
+        pages, page_text_reader_,
+        [&index](const PageToRead& page, const PageText& text) { index.AddPage(page.item, text); },
+        [this](const PageToRead& page, const Error& error) {
+            pages_report_.skipped.emplace_back(page.path, error.Detailed());
+        });
+    index.Finish();
+    pages_report_.read = index.PageCount();
+    return index.PageCount() > 0;
+}
+
 void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
-    // The script goes to its file as it is made: at a million items it is larger than the list.
+    pages_report_ = {};
+    const std::vector<PageToRead> pages = PagesToRead(target_folder);
+    // Both templates are read before anything is written: whether the full-text one is used is
+    // known only once the pages are read. The script goes to its file as it is made: at a
+    // million items it is larger than the list.
     const ScriptAssembly script(ScriptInputs{data_folder_, &items_, host_.TagLines()});
+    std::optional<ScriptAssembly> full_text_script;
+    if (!pages.empty()) {
+        full_text_script.emplace(
+            ScriptInputs{data_folder_, &items_, host_.TagLines(), kFullTextTemplate});
+    }
     {
         const FolderLock lock(target_folder);
+        bool indexed = false;
+        if (pages.empty()) {
+            RemoveTextIndex(target_folder);
+        } else {
+            indexed = WriteTextIndex(target_folder, pages);
+        }
+        const ScriptAssembly& chosen = indexed ? *full_text_script : script;
         WriteStreamed(target_folder + "engine.js",
-                      [&script](ByteSink& sink) { script.WriteTo(sink); });
+                      [&chosen](ByteSink& sink) { chosen.WriteTo(sink); });
         WriteText(target_folder + "index.html",
                   IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
         WriteStyleSheet(target_folder);

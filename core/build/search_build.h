@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/build/page_texts.h"
 #include "core/build/style_choice.h"
 #include "core/files/error.h"
 #include "core/files/line_list.h"
@@ -34,6 +36,13 @@ class BuildHost {
     virtual void Navigate(const std::string& address) = 0;
 };
 
+// What the last build did with the pages its items link to.
+struct PagesReport {
+    int read = 0;  // pages in the full-text index
+    // Pages searched by their captions alone: each page's path and the reader's error text.
+    std::vector<std::pair<std::string, std::string>> skipped;
+};
+
 // The two builds and their shared sequence. Errors are `tolvane::Error`s with the texts the
 // user sees; only the style step turns its own errors into the notice "Can't load CSS file!".
 class SearchBuilder {
@@ -54,10 +63,26 @@ class SearchBuilder {
     // PreviewFolderFor(ProgramFolder()), worked out anew for each preview build.
     std::string PreviewFolder() const;
 
+    // How the builds read the pages their items link to, for the full-text index. Without a
+    // reader (the default, and `tolvane-build --captions-only`) every item is searched by its
+    // caption alone. The command line and the window set the one of core/site (PageReader).
+    void SetPageTextReader(PageTextReader reader);
+    // The folder the items' relative links are counted from (ending with a separator); none
+    // (the default): the folder the build writes into. The window's preview sets the export
+    // folder of the site it last scanned, so that it finds the pages the export would.
+    void SetLinkFolder(std::optional<std::string> link_folder);
+    // The pages of the last build.
+    const PagesReport& LastPagesReport() const { return pages_report_; }
+
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
-    // separator), then navigates the browser view to "file://" + target + "index.html". The
-    // three files are written under a lock on the folder (FolderLock), so that builds into one
-    // folder at the same time leave one build's whole set, never a mix.
+    // separator), then navigates the browser view to "file://" + target + "index.html". With a
+    // page text reader, the local web pages the items link to (LocalPagePath, counted from the
+    // link folder) are read and their text indexed into "tolvane-index/" (TextIndexWriter),
+    // and engine.js is made from the full-text template when at least one was read; a page that
+    // cannot be read is searched by its caption alone (LastPagesReport). A build that reads no
+    // page writes the three files alone and removes an earlier index. Everything is written
+    // under a lock on the folder (FolderLock), so that builds into one folder at the same time
+    // leave one build's whole set, never a mix; the index before engine.js.
     void BuildSearchFiles(const std::string& target_folder);
     // The preview build: creates PreviewFolder() when missing, then builds into it.
     void PreviewBuild();
@@ -67,11 +92,18 @@ class SearchBuilder {
 
   private:
     void WriteStyleSheet(const std::string& target_folder);
+    // The local pages the items link to, each once, for the first item linking to it.
+    std::vector<PageToRead> PagesToRead(const std::string& target_folder) const;
+    // Reads `pages` into the index of `target_folder`; whether at least one was read.
+    bool WriteTextIndex(const std::string& target_folder, const std::vector<PageToRead>& pages);
 
     std::string program_folder_;
     std::string data_folder_;
     const ItemList& items_;
     BuildHost& host_;
+    PageTextReader page_text_reader_;
+    std::optional<std::string> link_folder_;
+    PagesReport pages_report_;
 };
 
 // The one-line index.html for a page title and a search button caption, unescaped: 351 bytes

@@ -79,6 +79,8 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
     return i;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t character) {
     if (character < 0x80) {
         out.push_back(static_cast<char>(character));
@@ -97,7 +99,30 @@ void AppendUtf8(std::string& out, char32_t character) {
     }
 }
 
-}  // namespace
+char32_t NextCodePoint(std::string_view bytes, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const int length = SequenceLength(lead);
+    if (length == 1) {
+        ++at;
+        return lead;
+    }
+    if (length == 0 || at + static_cast<std::size_t>(length) > bytes.size() ||
+        !SecondByteFits(lead, static_cast<unsigned char>(bytes[at + 1]))) {
+        ++at;
+        return kReplacementCharacter;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+        if ((next & 0xC0) != 0x80) {
+            ++at;
+            return kReplacementCharacter;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    at += static_cast<std::size_t>(length);
+    return code;
+}
 
 bool IsValidUtf8(std::string_view bytes, bool may_be_cut) {
     if (IsAscii(bytes)) {
@@ -139,7 +164,6 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
-    constexpr char32_t kReplacement = 0xFFFD;
     const auto unit_at = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
         const auto second = static_cast<unsigned char>(bytes[at + 1]);
@@ -156,11 +180,11 @@ std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
             AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(at + 2) - 0xDC00));
             at += 2;
         } else {
-            AppendUtf8(text, is_high(unit) || is_low(unit) ? kReplacement : unit);
+            AppendUtf8(text, is_high(unit) || is_low(unit) ? kReplacementCharacter : unit);
         }
     }
     if (at < bytes.size()) {
-        AppendUtf8(text, kReplacement);
+        AppendUtf8(text, kReplacementCharacter);
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,17 @@ namespace tolvane {
 // U+10FFFF). A sequence cut off at the very end counts as well formed when `may_be_cut` is set,
 // for a text read only in part. Cheap for ASCII: its bytes are looked at eight at a time.
 bool IsValidUtf8(std::string_view bytes, bool may_be_cut = false);
+
+// The character that stands for bytes that are no UTF-8.
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// The character whose UTF-8 sequence begins at `bytes[at]` (which must exist), and `at` moved
+// past it; a byte that begins no well-formed sequence is read as kReplacementCharacter and
+// `at` moved past that byte alone.
+char32_t NextCodePoint(std::string_view bytes, std::size_t& at);
+
+// Appends the UTF-8 sequence of `character` (at most U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, char32_t character);
 
 // The character a Windows-1252 byte stands for, as the web reads that encoding (the WHATWG
 // index): ASCII and 0xA0 to 0xFF as themselves, 0x80 to 0x9F mostly punctuation and letters,

@@ -584,4 +584,24 @@ void WriteLines(const std::string& path, const LineList& lines) {
     });
 }
 
+void WriteNewFile(const std::string& path, std::string_view text) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.valid()) {
+        ThrowCreateError(path, errno);
+    }
+    if (!WriteAll(file.get(), text)) {
+        ThrowWriteError(errno);
+    }
+    if (!file.Close()) {
+        ThrowWriteError(errno);
+    }
+}
+
+void SyncFileSystem(const std::string& folder) {
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || ::syncfs(directory.get()) != 0) {
+        ThrowWriteError(errno);
+    }
+}
+
 }  // namespace tolvane

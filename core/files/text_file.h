@@ -99,4 +99,14 @@ void WriteText(const std::string& path, std::string_view text);
 // Writes every line followed by CR LF (an empty list gives an empty file), as WriteText.
 void WriteLines(const std::string& path, const LineList& lines);
 
+// Writes `text` into a new file at `path`, which must not exist yet, without WriteText's
+// temporary file and flush: for the many files of a folder that nothing names until all of them
+// are written, which SyncFileSystem then puts on the disk at once. A failed write leaves the
+// file cut short. Errors: "Cannot create file" (an existing file too), "Stream write error".
+void WriteNewFile(const std::string& path, std::string_view text);
+
+// Puts everything written to the file system that holds `folder` on the disk (syncfs), so that a
+// file written after it names only files that are there. Errors: "Stream write error".
+void SyncFileSystem(const std::string& folder);
+
 }  // namespace tolvane

@@ -1,0 +1,402 @@
+#include "core/build/text_index.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "core/files/encodings.h"
+#include "core/files/error.h"
+#include "core/files/folders.h"
+#include "core/files/paths.h"
+#include "core/files/text_file.h"
+#include "core/text/word_folding.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::string_view kDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+constexpr int kFormat = 1;
+
+// A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
+// UTF-8. U+2028 and U+2029 are escaped too: older scripts end a line at them.
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            const char32_t code = NextCodePoint(text, at);
+            if (code == 0x2028 || code == 0x2029) {
+                out += code == 0x2028 ? "\\u2028" : "\\u2029";
+            } else {
+                AppendUtf8(out, code);
+            }
+            continue;
+        }
+        ++at;
+        if (byte == '"' || byte == '\\') {
+            out.push_back('\\');
+            out.push_back(static_cast<char>(byte));
+        } else if (byte < 0x20) {
+            constexpr std::string_view kHex = "0123456789abcdef";
+            out += "\\u00";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        } else {
+            out.push_back(static_cast<char>(byte));
+        }
+    }
+    out.push_back('"');
+}
+
+// Whether `a` comes before `b` as JavaScript compares strings: by UTF-16 code units. UTF-8's
+// byte order is that of the code points, which differs only where a character beyond U+FFFF
+// (a surrogate pair, 0xD800...) meets one from U+E000 to U+FFFF.
+bool BeforeInUtf16(std::string_view a, std::string_view b) {
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (mismatch.first == a.end() || mismatch.second == b.end()) {
+        return a.size() < b.size();
+    }
+    // The bytes differ inside a character: compare the two characters from their lead bytes.
+    std::size_t at_a = static_cast<std::size_t>(mismatch.first - a.begin());
+    std::size_t at_b = static_cast<std::size_t>(mismatch.second - b.begin());
+    while (at_a > 0 && (static_cast<unsigned char>(a[at_a]) & 0xC0) == 0x80) {
+        --at_a;
+        --at_b;
+    }
+    const auto unit = [](char32_t code) {
+        return code >= 0x10000 ? 0xD800 + ((code - 0x10000) >> 10) : code;
+    };
+    const char32_t code_a = NextCodePoint(a, at_a);
+    const char32_t code_b = NextCodePoint(b, at_b);
+    return unit(code_a) != unit(code_b) ? unit(code_a) < unit(code_b) : code_a < code_b;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// `text` cut after `limit` characters.
+std::string_view CutToCharacters(std::string_view text, std::size_t limit) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == limit) {
+            return text.substr(0, at);
+        }
+    }
+    return text;
+}
+
+// BM25's saturation of a word's count in a text against the text's length: 0 for none, near 1
+// for a word that fills a short text. A long text needs more occurrences for the same value.
+double Saturation(double count, double words, double typical_words) {
+    constexpr double kSaturation = 1.2;    // BM25's k1
+    constexpr double kLengthShare = 0.75;  // BM25's b
+    if (count == 0) {
+        return 0;
+    }
+    const double length = 1 - kLengthShare + kLengthShare * words / typical_words;
+    return count / (count + kSaturation * length);
+}
+
+std::string NewBuildName() {
+    std::random_device device;
+    std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                           static_cast<std::uint64_t>(::getpid()));
+    constexpr std::string_view kHex = "0123456789abcdef";
+    std::string name = "b";
+    for (int i = 0; i < 12; ++i) {
+        name.push_back(kHex[random() & 0xF]);
+    }
+    return name;
+}
+
+}  // namespace
+
+void AppendIndexNumber(std::string& out, std::uint32_t number) {
+    int shift = 0;
+    while (shift + 5 < 32 && (number >> (shift + 5)) != 0) {
+        shift += 5;
+    }
+    for (; shift > 0; shift -= 5) {
+        out.push_back(kDigits[32 + ((number >> shift) & 31)]);
+    }
+    out.push_back(kDigits[number & 31]);
+}
+
+TextIndexWriter::TextIndexWriter(std::string target_folder)
+    : target_folder_(std::move(target_folder)),
+      index_folder_(target_folder_ + std::string(kFolderName) + "/") {}
+
+TextIndexWriter::~TextIndexWriter() {
+    if (!finished_ && !build_name_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(index_folder_ + build_name_, ignored);
+    }
+}
+
+void TextIndexWriter::AddPage(int item, const PageText& page) {
+    ++page_count_;
+    NoteLanguage(page.lang);
+    if (page.sections.empty()) {
+        // The description alone: searched as the text of a section 0 that shows nothing.
+        if (!page.description.empty()) {
+            AddSection(item, 0, PageSection{}, page.description);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < page.sections.size(); ++i) {
+        AddSection(item, static_cast<int>(i), page.sections[i],
+                   i == 0 ? std::string_view(page.description) : std::string_view());
+    }
+}
+
+void TextIndexWriter::NoteLanguage(const std::string& lang) {
+    if (lang.empty()) {
+        return;
+    }
+    std::string lower = lang;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!lang_) {
+        lang_ = lower;
+    } else if (*lang_ != lower) {
+        lang_ = "";
+    }
+}
+
+void TextIndexWriter::AddSection(int item, int number, const PageSection& section,
+                                 std::string_view description) {
+    section_counts_.clear();
+    std::uint32_t heading_words = 0;
+    std::uint32_t text_words = 0;
+    const auto count = [this](std::string_view word, bool in_heading, std::uint32_t& words) {
+        ++words;
+        if (word.size() <= kMaxWordBytes) {
+            auto& counts = section_counts_[std::string(word)];
+            ++(in_heading ? counts.first : counts.second);
+        }
+    };
+    ForEachFoldedWord(section.heading,
+                      [&](std::string_view word) { count(word, true, heading_words); });
+    ForEachFoldedWord(section.text, [&](std::string_view word) { count(word, false, text_words); });
+    ForEachFoldedWord(description, [&](std::string_view word) { count(word, false, text_words); });
+    if (heading_words + text_words == 0) {
+        return;  // nothing to find
+    }
+    const auto index = static_cast<std::uint32_t>(sections_.size());
+    sections_.push_back({item, number, heading_words, text_words});
+    const auto capped = [](std::uint32_t n) {
+        return static_cast<std::uint16_t>(std::min<std::uint32_t>(n, UINT16_MAX));
+    };
+    for (const auto& [word, counts] : section_counts_) {
+        postings_[word].push_back({index, capped(counts.second), capped(counts.first)});
+    }
+    AddText(item, number, section);
+}
+
+void TextIndexWriter::AddText(int item, int number, const PageSection& section) {
+    if (text_piece_.size() >= kPieceBytes) {
+        WriteTextPiece();
+    }
+    if (text_piece_.empty()) {
+        // The routing: the piece's first item as a difference from the piece before, then its
+        // first section.
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(item - last_piece_item_));
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(number));
+        last_piece_item_ = item;
+    } else {
+        text_piece_.push_back(',');
+    }
+    text_piece_ += std::to_string(item) + "," + std::to_string(number) + ",";
+    AppendJsonString(text_piece_, section.heading);
+    text_piece_.push_back(',');
+    AppendJsonString(text_piece_, section.id);
+    text_piece_.push_back(',');
+    AppendJsonString(text_piece_, CutToCharacters(section.text, kMaxSectionCharacters));
+}
+
+void TextIndexWriter::WriteTextPiece() {
+    WritePiece('t', text_pieces_++, text_piece_);
+    text_piece_.clear();
+}
+
+const std::string& TextIndexWriter::BuildFolder() {
+    if (build_name_.empty()) {
+        MakeFolder(WithoutTrailingSeparators(index_folder_));
+        std::string name;
+        do {
+            name = NewBuildName();
+        } while (FolderExists(index_folder_ + name));
+        MakeFolder(index_folder_ + name);
+        build_name_ = name;
+    }
+    return build_name_;
+}
+
+void TextIndexWriter::WritePiece(char kind, int number, std::string_view values) {
+    const std::string part = kind + std::to_string(number);
+    std::string text = "tolvaneIndexPart(\"" + part + "\", [";
+    text += values;
+    text += "]);\n";
+    WriteNewFile(index_folder_ + BuildFolder() + "/" + part + ".js", text);
+}
+
+int TextIndexWriter::Weight(const Posting& posting, double average_text_words) const {
+    // A word in the heading makes a section about it more than the same word in its text; both
+    // saturate, and count less in a longer heading or text, so long sections do not win by
+    // length. Together they span the weights 1 to 31.
+    constexpr double kTextShare = 18;
+    constexpr double kHeadingShare = 12;
+    constexpr double kTypicalHeadingWords = 4;
+    const SectionWords& section = sections_[posting.section];
+    const double text = Saturation(posting.text_count, section.text_words, average_text_words);
+    const double heading = std::min(
+        1.0, 2 * Saturation(posting.heading_count, section.heading_words, kTypicalHeadingWords));
+    const long weight = 1 + std::lround(kTextShare * text + kHeadingShare * heading);
+    return static_cast<int>(std::clamp(weight, 1L, 31L));
+}
+
+void TextIndexWriter::WriteWordPieces() {
+    double text_words = 0;
+    for (const SectionWords& section : sections_) {
+        text_words += section.text_words;
+    }
+    const double average = std::max(1.0, text_words / static_cast<double>(sections_.size()));
+
+    std::vector<const std::pair<const std::string, std::vector<Posting>>*> words;
+    words.reserve(postings_.size());
+    for (const auto& entry : postings_) {
+        words.push_back(&entry);
+    }
+    std::sort(words.begin(), words.end(),
+              [](const auto* a, const auto* b) { return BeforeInUtf16(a->first, b->first); });
+
+    std::string piece;
+    for (const auto* entry : words) {
+        if (piece.size() >= kPieceBytes) {
+            WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
+            piece.clear();
+        }
+        if (piece.empty()) {
+            first_words_.push_back(first_words_.empty() ? std::string() : entry->first);
+        } else {
+            piece.push_back(',');
+        }
+        AppendJsonString(piece, entry->first);
+        piece += ",\"";
+        int previous_item = 0;
+        int previous_section = 0;
+        for (const Posting& posting : entry->second) {
+            const SectionWords& section = sections_[posting.section];
+            AppendIndexNumber(piece, static_cast<std::uint32_t>(section.item - previous_item));
+            AppendIndexNumber(piece,
+                              static_cast<std::uint32_t>(section.item != previous_item
+                                                             ? section.section
+                                                             : section.section - previous_section));
+            AppendIndexNumber(piece, static_cast<std::uint32_t>(Weight(posting, average)));
+            previous_item = section.item;
+            previous_section = section.section;
+        }
+        piece.push_back('"');
+    }
+    if (!piece.empty() || first_words_.empty()) {
+        if (first_words_.empty()) {
+            first_words_.emplace_back();
+        }
+        WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
+    }
+}
+
+std::string TextIndexWriter::CommonWords() const {
+    std::vector<std::pair<std::uint64_t, const std::string*>> counted;
+    for (const auto& [word, postings] : postings_) {
+        if (CharacterCount(word) < kCommonWordLetters) {
+            continue;
+        }
+        std::uint64_t occurrences = 0;
+        for (const Posting& posting : postings) {
+            occurrences += posting.text_count + posting.heading_count;
+        }
+        counted.emplace_back(occurrences, &word);
+    }
+    const std::size_t kept = std::min(counted.size(), kMaxCommonWords);
+    std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(kept),
+                      counted.end(), [](const auto& a, const auto& b) {
+                          return a.first != b.first ? a.first > b.first : *a.second < *b.second;
+                      });
+    std::string common;
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (i > 0) {
+            common.push_back(' ');
+        }
+        common += *counted[i].second;
+    }
+    return common;
+}
+
+std::string TextIndexWriter::ManifestText() const {
+    std::string text =
+        "tolvaneIndexPart(\"manifest\", {\"format\": " + std::to_string(kFormat) + ", \"build\": ";
+    AppendJsonString(text, build_name_);
+    text += ", \"lang\": ";
+    AppendJsonString(text, lang_.value_or(""));
+    text += ", \"pages\": " + std::to_string(page_count_) +
+            ", \"sections\": " + std::to_string(sections_.size()) + ", \"words\": [";
+    for (std::size_t i = 0; i < first_words_.size(); ++i) {
+        text += i == 0 ? "" : ", ";
+        AppendJsonString(text, first_words_[i]);
+    }
+    text += "], \"texts\": ";
+    AppendJsonString(text, text_routing_);
+    text += ", \"common\": ";
+    AppendJsonString(text, CommonWords());
+    text += "});\n";
+    return text;
+}
+
+void TextIndexWriter::Finish() {
+    if (page_count_ == 0) {
+        RemoveTextIndex(target_folder_);
+        finished_ = true;
+        return;
+    }
+    if (!text_piece_.empty()) {
+        WriteTextPiece();
+    }
+    WriteWordPieces();
+    // The pieces are on the disk before the manifest names them.
+    SyncFileSystem(index_folder_ + BuildFolder());
+    WriteText(index_folder_ + "manifest.js", ManifestText());
+    finished_ = true;
+    // The former pieces, and those of builds killed before their manifest. A folder that cannot
+    // be removed now is removed by a later build.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(index_folder_, error)) {
+        std::error_code ignored;
+        if (entry.is_directory(ignored) && entry.path().filename() != build_name_) {
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+void RemoveTextIndex(const std::string& target_folder) {
+    std::error_code error;
+    std::filesystem::remove_all(target_folder + std::string(TextIndexWriter::kFolderName), error);
+    if (error) {
+        throw Error("Cannot remove folder \"" + AbsolutePath(target_folder) +
+                    std::string(TextIndexWriter::kFolderName) + "\". " +
+                    SystemErrorText(error.value()));
+    }
+}
+
+}  // namespace tolvane

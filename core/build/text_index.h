@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/site/page_text.h"
+
+namespace tolvane {
+
+// The full-text index of the pages the items link to, written into the folder "tolvane-index/"
+// beside the three files, as docs/full-text-index.md lays it out: word pieces, text pieces and
+// the manifest that names them.
+//
+// Pages are added one at a time, in item order, and their text goes out to the text pieces as
+// it comes: only the words' postings and one piece of text are held, never the pages. The
+// pieces go into a folder new to this build, "b" + 12 hex digits; Finish then writes the
+// manifest (to a temporary name, renamed over the former one) and removes every other folder of
+// the index. A build that fails or is killed before that leaves the former manifest and its
+// pieces as they were; its own unfinished folder is removed when the writer is destroyed
+// unfinished, or by the next build.
+//
+// Errors: the file and folder errors of core/files ("Cannot create file ...", "Stream write
+// error", the folder errors), raised by AddPage and Finish.
+class TextIndexWriter {
+  public:
+    static constexpr std::string_view kFolderName = "tolvane-index";
+    // Pieces are cut after about this many bytes; a section never spans two text pieces.
+    static constexpr std::size_t kPieceBytes = 16 * 1024;
+    // A section's text is kept up to this many characters; every word of it is indexed.
+    static constexpr std::size_t kMaxSectionCharacters = 20'000;
+    // Longer words are not indexed: no one types them.
+    static constexpr std::size_t kMaxWordBytes = 40;
+    // The common words in the manifest: up to this many, of at least kCommonWordLetters letters.
+    static constexpr std::size_t kMaxCommonWords = 1000;
+    static constexpr std::size_t kCommonWordLetters = 4;
+
+    // `target_folder` is the folder of the three files, ending with a separator. Nothing is
+    // written before the first piece is full or Finish is called.
+    explicit TextIndexWriter(std::string target_folder);
+    ~TextIndexWriter();
+    TextIndexWriter(const TextIndexWriter&) = delete;
+    TextIndexWriter& operator=(const TextIndexWriter&) = delete;
+
+    // Adds the text of the page of item `item` (from 1; larger than the item of the page added
+    // before).
+    void AddPage(int item, const PageText& page);
+    int PageCount() const { return page_count_; }
+
+    // Writes the word pieces and the manifest, then removes the former pieces. With no page
+    // added, removes the index folder altogether (RemoveTextIndex).
+    void Finish();
+
+  private:
+    // How often a word occurs in one section, and which section that is.
+    struct Posting {
+        std::uint32_t section;  // index into sections_
+        std::uint16_t text_count;
+        std::uint16_t heading_count;
+    };
+    struct SectionWords {
+        int item;
+        int section;
+        std::uint32_t heading_words;
+        std::uint32_t text_words;
+    };
+
+    void AddSection(int item, int number, const PageSection& section, std::string_view description);
+    void AddText(int item, int number, const PageSection& section);
+    void NoteLanguage(const std::string& lang);
+    void WriteTextPiece();
+    void WriteWordPieces();
+    std::string ManifestText() const;
+    std::string CommonWords() const;
+    int Weight(const Posting& posting, double average_text_words) const;
+    // The new build's folder, made on first use.
+    const std::string& BuildFolder();
+    void WritePiece(char kind, int number, std::string_view values);
+
+    std::string target_folder_;
+    std::string index_folder_;
+    std::string build_name_;
+    bool finished_ = false;
+    int page_count_ = 0;
+    std::optional<std::string> lang_;  // the one language so far; "" once two disagree
+    std::unordered_map<std::string, std::vector<Posting>> postings_;
+    std::vector<SectionWords> sections_;
+    // The text piece being filled: its values and number; the routing of those before it.
+    std::string text_piece_;
+    int text_pieces_ = 0;
+    int last_piece_item_ = 0;
+    std::string text_routing_;
+    std::vector<std::string> first_words_;
+    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> section_counts_;
+};
+
+// Removes "tolvane-index/" from `target_folder` (ending with a separator), if there is one: a
+// build without pages leaves no index behind. Errors: "Cannot remove folder ...".
+void RemoveTextIndex(const std::string& target_folder);
+
+// The numbers of the index's strings (docs/full-text-index.md, "Numbers in strings"): five bits
+// a digit, higher digits first, each digit but the last 32 higher.
+void AppendIndexNumber(std::string& out, std::uint32_t number);
+
+}  // namespace tolvane

@@ -4,7 +4,9 @@
 // item fields, a file dialog and a build's host answer at once and record what they were
 // asked.
 
+#include <atomic>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +123,26 @@ class FakeBuildHost : public BuildHost {
         }
         addresses.push_back(address);
     }
+};
+
+// A stand-in for the page reader of core/site: set texts by the page's path, any other page
+// refused with "Cannot read <path>". Safe to call from the build's reader threads.
+class FakePageTexts {
+  public:
+    std::map<std::string, PageText> texts;
+
+    PageTextReader Reader() {
+        return [this](const std::string& path) {
+            ++reads;
+            const auto found = texts.find(path);
+            if (found == texts.end()) {
+                throw Error("Cannot read " + path);
+            }
+            return found->second;
+        };
+    }
+
+    std::atomic<int> reads = 0;
 };
 
 }  // namespace tolvane::testing

@@ -15,6 +15,7 @@ void MakeProgramFolder(const std::string& folder, const ProgramFiles& files) {
     }
     PutFile((root / "system/heading.txt").string(), files.heading);
     PutFile((root / "system/engine.txt").string(), files.engine);
+    PutFile((root / "system/fulltext.txt").string(), files.full_text_engine);
     for (const auto& [name, text] : files.styles) {
         PutFile((root / "Styles" / (name + ".css")).string(), text);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Scratch program folders for the builds: system/ with the two templates, Styles/ with style
+// Scratch program folders for the builds: system/ with the three templates, Styles/ with style
 // sheets, and the preview folder temp/.
 
 #include <map>
@@ -23,6 +23,8 @@ inline std::string SmallEngine() {
 struct ProgramFiles {
     std::string heading = kSmallHeading;
     std::string engine = SmallEngine();
+    // system/fulltext.txt, the engine of builds with a full-text index; told apart by its start.
+    std::string full_text_engine = "var FullText = 1;\r\n" + SmallEngine();
     // Styles/<name>.css with its text, for each entry.
     std::map<std::string, std::string> styles = {{"Deadhunt", "body { color: red; }\r\n"}};
     bool preview_folder = true;  // an empty temp/

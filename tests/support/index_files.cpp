@@ -1,0 +1,189 @@
+#include "tests/support/index_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/files/encodings.h"
+#include "tests/support/fault_env.h"
+
+namespace tolvane::testing {
+namespace {
+
+constexpr std::string_view kDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+
+// A parser of the JSON the index's files hold (no true, false or null there).
+class JsonParser {
+  public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    JsonValue Value() {
+        SkipBlanks();
+        JsonValue value;
+        if (Peek() == '"') {
+            value.kind = JsonValue::Kind::kString;
+            value.text = String();
+        } else if (Peek() == '[') {
+            value.kind = JsonValue::Kind::kArray;
+            ++at_;
+            while (!Ends(']')) {
+                value.items.push_back(Value());
+            }
+        } else if (Peek() == '{') {
+            value.kind = JsonValue::Kind::kObject;
+            ++at_;
+            while (!Ends('}')) {
+                SkipBlanks();
+                std::string name = String();
+                SkipBlanks();
+                Expect(':');
+                value.members.emplace_back(std::move(name), Value());
+            }
+        } else {
+            const char* start = text_.data() + at_;
+            char* end = nullptr;
+            value.number = std::strtod(start, &end);
+            EXPECT_NE(end, start) << "no JSON value at " << at_;
+            at_ += static_cast<std::size_t>(end - start);
+        }
+        return value;
+    }
+
+    std::size_t At() const { return at_; }
+
+  private:
+    char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    void SkipBlanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n')) {
+            ++at_;
+        }
+    }
+    void Expect(char c) {
+        EXPECT_EQ(Peek(), c) << "at " << at_;
+        ++at_;
+    }
+    // After a value of an array or object: true at its end (consumed), else a comma is consumed.
+    bool Ends(char close) {
+        SkipBlanks();
+        if (Peek() == close) {
+            ++at_;
+            return true;
+        }
+        if (Peek() == ',') {
+            ++at_;
+        }
+        return false;
+    }
+    std::string String() {
+        Expect('"');
+        std::string out;
+        while (at_ < text_.size() && text_[at_] != '"') {
+            if (text_[at_] != '\\') {
+                out.push_back(text_[at_++]);
+                continue;
+            }
+            const char escaped = text_[at_ + 1];
+            at_ += 2;
+            if (escaped == 'u') {
+                AppendUtf8(out, static_cast<char32_t>(
+                                    std::stoul(std::string(text_.substr(at_, 4)), nullptr, 16)));
+                at_ += 4;
+            } else {
+                out.push_back(escaped == 'n' ? '\n' : escaped);
+            }
+        }
+        Expect('"');
+        return out;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+const JsonValue& JsonValue::operator[](std::string_view name) const {
+    for (const auto& [member, value] : members) {
+        if (member == name) {
+            return value;
+        }
+    }
+    ADD_FAILURE() << "no member " << name;
+    static const JsonValue kNone;
+    return kNone;
+}
+
+IndexPart ReadIndexPart(const std::string& path) {
+    const std::string text = GetFile(path);
+    constexpr std::string_view kStart = "tolvaneIndexPart(\"";
+    IndexPart read;
+    EXPECT_EQ(text.substr(0, kStart.size()), kStart) << path;
+    const std::size_t name_end = text.find('"', kStart.size());
+    read.part = text.substr(kStart.size(), name_end - kStart.size());
+    EXPECT_EQ(text.substr(name_end, 3), "\", ") << path;
+    JsonParser parser(std::string_view(text).substr(name_end + 3));
+    read.value = parser.Value();
+    EXPECT_EQ(text.substr(name_end + 3 + parser.At()), ");\n") << path;
+    return read;
+}
+
+std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits) {
+    std::vector<std::uint32_t> numbers;
+    std::uint32_t number = 0;
+    for (const char digit : digits) {
+        const std::size_t value = kDigits.find(digit);
+        EXPECT_NE(value, std::string_view::npos) << "not a digit: " << digit;
+        number = number * 32 + (value & 31);
+        if (value < 32) {
+            numbers.push_back(number);
+            number = 0;
+        }
+    }
+    return numbers;
+}
+
+ReadIndex ReadWholeIndex(const std::string& target_folder) {
+    const std::string index = target_folder + "tolvane-index/";
+    ReadIndex read;
+    const IndexPart manifest = ReadIndexPart(index + "manifest.js");
+    EXPECT_EQ(manifest.part, "manifest");
+    read.manifest = manifest.value;
+    const std::string pieces = index + read.manifest["build"].text + "/";
+    for (std::size_t n = 0; n < read.manifest["words"].items.size(); ++n) {
+        const IndexPart piece = ReadIndexPart(pieces + "w" + std::to_string(n) + ".js");
+        EXPECT_EQ(piece.part, "w" + std::to_string(n));
+        const std::vector<JsonValue>& values = piece.value.items;
+        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+            if (i == 0) {
+                read.word_piece_first_words.push_back(values[i].text);
+            }
+            std::vector<IndexPosting>& postings = read.postings[values[i].text];
+            const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(values[i + 1].text);
+            EXPECT_EQ(numbers.size() % 3, 0u) << values[i].text;
+            std::uint32_t item = 0;
+            std::uint32_t section = 0;
+            for (std::size_t k = 0; k + 2 < numbers.size(); k += 3) {
+                section = numbers[k] != 0 ? numbers[k + 1] : section + numbers[k + 1];
+                item += numbers[k];
+                postings.push_back({item, section, numbers[k + 2]});
+            }
+        }
+    }
+    const std::size_t text_pieces = DecodeIndexNumbers(read.manifest["texts"].text).size() / 2;
+    for (std::size_t n = 0; n < text_pieces; ++n) {
+        const IndexPart piece = ReadIndexPart(pieces + "t" + std::to_string(n) + ".js");
+        EXPECT_EQ(piece.part, "t" + std::to_string(n));
+        std::vector<IndexSection>& sections = read.text_pieces.emplace_back();
+        const std::vector<JsonValue>& values = piece.value.items;
+        EXPECT_EQ(values.size() % 5, 0u);
+        for (std::size_t i = 0; i + 4 < values.size(); i += 5) {
+            sections.push_back({static_cast<std::uint32_t>(values[i].number),
+                                static_cast<std::uint32_t>(values[i + 1].number),
+                                values[i + 2].text, values[i + 3].text, values[i + 4].text});
+        }
+    }
+    return read;
+}
+
+}  // namespace tolvane::testing

@@ -205,7 +205,13 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
 }
 
 void TextIndexWriter::AddText(int item, int number, const PageSection& section) {
-    if (text_piece_.size() >= kPieceBytes) {
+    std::string values = std::to_string(item) + "," + std::to_string(number) + ",";
+    AppendJsonString(values, section.heading);
+    values.push_back(',');
+    AppendJsonString(values, section.id);
+    values.push_back(',');
+    AppendJsonString(values, CutToCharacters(section.text, kMaxSectionCharacters));
+    if (!text_piece_.empty() && text_piece_.size() + 1 + values.size() > kPieceBytes) {
         WriteTextPiece();
     }
     if (text_piece_.empty()) {
@@ -217,12 +223,7 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     } else {
         text_piece_.push_back(',');
     }
-    text_piece_ += std::to_string(item) + "," + std::to_string(number) + ",";
-    AppendJsonString(text_piece_, section.heading);
-    text_piece_.push_back(',');
-    AppendJsonString(text_piece_, section.id);
-    text_piece_.push_back(',');
-    AppendJsonString(text_piece_, CutToCharacters(section.text, kMaxSectionCharacters));
+    text_piece_ += values;
 }
 
 void TextIndexWriter::WriteTextPiece() {
@@ -282,38 +283,47 @@ void TextIndexWriter::WriteWordPieces() {
               [](const auto* a, const auto* b) { return BeforeInUtf16(a->first, b->first); });
 
     std::string piece;
+    std::string values;
+    const auto write_piece = [this, &piece] {
+        WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
+        piece.clear();
+    };
     for (const auto* entry : words) {
-        if (piece.size() >= kPieceBytes) {
-            WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
-            piece.clear();
+        values.clear();
+        AppendJsonString(values, entry->first);
+        values += ",\"";
+        AppendPostings(values, entry->second, average);
+        values.push_back('"');
+        if (!piece.empty() && piece.size() + 1 + values.size() > kPieceBytes) {
+            write_piece();
         }
         if (piece.empty()) {
             first_words_.push_back(first_words_.empty() ? std::string() : entry->first);
         } else {
             piece.push_back(',');
         }
-        AppendJsonString(piece, entry->first);
-        piece += ",\"";
-        int previous_item = 0;
-        int previous_section = 0;
-        for (const Posting& posting : entry->second) {
-            const SectionWords& section = sections_[posting.section];
-            AppendIndexNumber(piece, static_cast<std::uint32_t>(section.item - previous_item));
-            AppendIndexNumber(piece,
-                              static_cast<std::uint32_t>(section.item != previous_item
-                                                             ? section.section
-                                                             : section.section - previous_section));
-            AppendIndexNumber(piece, static_cast<std::uint32_t>(Weight(posting, average)));
-            previous_item = section.item;
-            previous_section = section.section;
-        }
-        piece.push_back('"');
+        piece += values;
     }
-    if (!piece.empty() || first_words_.empty()) {
-        if (first_words_.empty()) {
-            first_words_.emplace_back();
-        }
-        WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
+    if (first_words_.empty()) {
+        first_words_.emplace_back();  // one empty piece: the page finds every word missing
+    }
+    write_piece();
+}
+
+void TextIndexWriter::AppendPostings(std::string& out, const std::vector<Posting>& postings,
+                                     double average_text_words) const {
+    int previous_item = 0;
+    int previous_section = 0;
+    for (const Posting& posting : postings) {
+        const SectionWords& section = sections_[posting.section];
+        const int item_step = section.item - previous_item;
+        AppendIndexNumber(out, static_cast<std::uint32_t>(item_step));
+        AppendIndexNumber(
+            out, static_cast<std::uint32_t>(item_step != 0 ? section.section
+                                                           : section.section - previous_section));
+        AppendIndexNumber(out, static_cast<std::uint32_t>(Weight(posting, average_text_words)));
+        previous_item = section.item;
+        previous_section = section.section;
     }
 }
 

@@ -74,6 +74,9 @@ class TextIndexWriter {
     void NoteLanguage(const std::string& lang);
     void WriteTextPiece();
     void WriteWordPieces();
+    // A word's postings as the index's numbers.
+    void AppendPostings(std::string& out, const std::vector<Posting>& postings,
+                        double average_text_words) const;
     std::string ManifestText() const;
     std::string CommonWords() const;
     int Weight(const Posting& posting, double average_text_words) const;

@@ -1,0 +1,345 @@
+#include "core/build/text_index.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/files/error.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/index_files.h"
+
+namespace tolvane {
+namespace {
+
+using testing::DecodeIndexNumbers;
+using testing::FolderListing;
+using testing::GetFile;
+using testing::IndexPosting;
+using testing::IndexSection;
+using testing::MessageOf;
+using testing::ReadIndexPart;
+using testing::ReadWholeIndex;
+using testing::SmallDisk;
+using testing::TempFolder;
+
+TEST(IndexNumbersTest, FiveBitsADigitHigherFirst) {
+    const struct {
+        std::uint32_t number;
+        std::string digits;
+    } cases[] = {
+        {0, "0"}, {9, "9"}, {31, "V"}, {32, "X0"}, {1023, "_V"}, {1024, "XW0"}, {32767, "__V"},
+    };
+    std::string all;
+    std::vector<std::uint32_t> numbers;
+    for (const auto& c : cases) {
+        std::string digits;
+        AppendIndexNumber(digits, c.number);
+        EXPECT_EQ(digits, c.digits) << c.number;
+        all += digits;
+        numbers.push_back(c.number);
+    }
+    AppendIndexNumber(all, UINT32_MAX);
+    numbers.push_back(UINT32_MAX);
+    EXPECT_EQ(DecodeIndexNumbers(all), numbers);
+}
+
+PageSection Section(int level, std::string heading, std::string id, std::string text) {
+    return {level, std::move(heading), std::move(id), std::move(text)};
+}
+
+// Two pages: item 1 with a description, a section with a heading and an empty last section,
+// item 3 with an empty section 0.
+void AddFixturePages(TextIndexWriter& index) {
+    index.AddPage(1, PageText{"en",
+                              "A guide to snakes",
+                              {Section(0, "", "", "Intro text about pythons."),
+                               Section(2, "Asyncio sleep", "asyncio-sleep",
+                                       "Use asyncio.sleep() to wait, or \"time\"\\sleep."),
+                               Section(2, "", "empty", "")}});
+    index.AddPage(3, PageText{"EN",
+                              "",
+                              {Section(0, "", "", ""),
+                               Section(1, "Pathlib", "pathlib", "The pathlib glob method.")}});
+}
+
+TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    AddFixturePages(index);
+    EXPECT_EQ(FolderListing(target.path()), "") << "nothing written before Finish";
+    index.Finish();
+
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    const std::string build = read.manifest["build"].text;
+    EXPECT_EQ(FolderListing(target / "tolvane-index"), build + " manifest.js");
+    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "t0.js w0.js");
+    EXPECT_EQ(build.size(), 13u);
+    EXPECT_EQ(build.find_first_not_of("0123456789abcdef", 1), std::string::npos);
+    EXPECT_EQ(read.manifest["format"].number, 1);
+    EXPECT_EQ(read.manifest["lang"].text, "en");
+    EXPECT_EQ(read.manifest["pages"].number, 2);
+    EXPECT_EQ(read.manifest["sections"].number, 3);
+    EXPECT_EQ(read.manifest["words"].items.size(), 1u);
+    EXPECT_EQ(read.manifest["words"].items[0].text, "");
+    EXPECT_EQ(DecodeIndexNumbers(read.manifest["texts"].text), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(read.manifest["common"].text,
+              "sleep asyncio pathlib about glob guide intro method pythons snakes text time wait");
+
+    // Where each word is; the description counts as section 0's text.
+    const auto places = [&read](const std::string& word) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+        for (const IndexPosting& posting : read.postings.at(word)) {
+            EXPECT_GE(posting.weight, 1u) << word;
+            EXPECT_LE(posting.weight, 31u) << word;
+            found.emplace_back(posting.item, posting.section);
+        }
+        return found;
+    };
+    using Places = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(places("snakes"), (Places{{1, 0}}));
+    EXPECT_EQ(places("asyncio"), (Places{{1, 1}}));
+    EXPECT_EQ(places("time"), (Places{{1, 1}}));
+    EXPECT_EQ(places("the"), (Places{{3, 1}}));
+    EXPECT_EQ(places("pathlib"), (Places{{3, 1}}));
+    EXPECT_EQ(read.postings.count("empty"), 0u);
+
+    EXPECT_EQ(read.text_pieces, (std::vector<std::vector<IndexSection>>{{
+                                    {1, 0, "", "", "Intro text about pythons."},
+                                    {1, 1, "Asyncio sleep", "asyncio-sleep",
+                                     "Use asyncio.sleep() to wait, or \"time\"\\sleep."},
+                                    {3, 1, "Pathlib", "pathlib", "The pathlib glob method."},
+                                }}));
+}
+
+// The weight of `word` in the only section of a one-page index.
+std::uint32_t WeightIn(const PageSection& section, const std::string& word,
+                       const std::vector<PageSection>& others = {}) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    index.AddPage(1, PageText{"", "", {section}});
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        index.AddPage(static_cast<int>(i) + 2, PageText{"", "", {others[i]}});
+    }
+    index.Finish();
+    return ReadWholeIndex(target.path()).postings.at(word).at(0).weight;
+}
+
+TEST(TextIndexTest, WeightsFavourHeadingsSaturateAndDoNotRewardLength) {
+    const std::string filler = " lorem ipsum dolor sit amet consectetur";
+    std::string long_text;
+    for (int i = 0; i < 50; ++i) {
+        long_text += filler;
+    }
+    // Other sections of typical length, so that the lengths compare with something.
+    const std::vector<PageSection> typical(5, Section(0, "", "", filler + filler));
+
+    const auto in_text = WeightIn(Section(0, "", "", "glob" + filler), "glob", typical);
+    const auto in_heading = WeightIn(Section(2, "glob", "", filler), "glob", typical);
+    const auto in_both = WeightIn(Section(2, "glob", "", "glob" + filler), "glob", typical);
+    const auto thrice = WeightIn(Section(0, "", "", "glob glob glob" + filler), "glob", typical);
+    std::string twelve;
+    for (int i = 0; i < 12; ++i) {
+        twelve += "glob ";
+    }
+    const auto many = WeightIn(Section(0, "", "", twelve + filler), "glob", typical);
+    const auto in_long = WeightIn(Section(0, "", "", "glob" + long_text), "glob", typical);
+    const auto in_long_heading = WeightIn(
+        Section(2, "glob and a great many other words of a heading", "", filler), "glob", typical);
+
+    EXPECT_GT(in_heading, in_text);
+    EXPECT_GT(in_both, in_heading);
+    EXPECT_GT(thrice, in_text);
+    // The nine occurrences from three to twelve add less each than the two from one to three.
+    EXPECT_LT((many - thrice) * 2, (thrice - in_text) * 9) << "more occurrences count less";
+    EXPECT_GT(many, thrice);
+    EXPECT_LT(in_long, in_text) << "a long section does not win by length";
+    EXPECT_LT(in_long_heading, in_heading);
+    EXPECT_LE(in_both, 31u);
+    EXPECT_GE(in_long, 1u);
+}
+
+// The bytes of a piece's file around its values: `tolvaneIndexPart("t12345", [` and `]);\n`.
+constexpr std::size_t kPieceWrapping = 32;
+
+TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    std::string huge;
+    while (huge.size() < 30'000) {
+        huge += "\u00e9t\u00e9 ";  // two-byte characters, so that bytes and characters differ
+    }
+    huge += "lastword";
+    std::vector<std::string> texts;
+    for (int item = 1; item <= 60; ++item) {
+        std::string text = "page" + std::to_string(item);
+        for (int k = 0; k < 150; ++k) {
+            text += " w" + std::to_string(item * 1000 + k);
+        }
+        texts.push_back(text);
+        index.AddPage(item,
+                      PageText{"", "", {Section(0, "", "", text), Section(1, "H", "h", huge)}});
+    }
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    const std::string pieces = target / "tolvane-index/" + read.manifest["build"].text + "/";
+
+    // Text pieces: every section once, in order, each piece about 16 KB, routed by its first.
+    const std::vector<std::uint32_t> routing = DecodeIndexNumbers(read.manifest["texts"].text);
+    ASSERT_EQ(routing.size(), 2 * read.text_pieces.size());
+    EXPECT_GT(read.text_pieces.size(), 60u);
+    std::uint32_t item = 0;
+    std::vector<IndexSection> all;
+    for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
+        const std::vector<IndexSection>& piece = read.text_pieces[n];
+        ASSERT_FALSE(piece.empty());
+        item += routing[2 * n];
+        EXPECT_EQ(piece[0].item, item);
+        EXPECT_EQ(piece[0].section, routing[2 * n + 1]);
+        // Only a section larger than a piece makes one larger, alone.
+        const auto size = std::filesystem::file_size(pieces + "t" + std::to_string(n) + ".js");
+        if (piece.size() > 1) {
+            EXPECT_LE(size, TextIndexWriter::kPieceBytes + kPieceWrapping) << n;
+        }
+        all.insert(all.end(), piece.begin(), piece.end());
+    }
+    ASSERT_EQ(all.size(), 120u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].item, i / 2 + 1);
+        EXPECT_EQ(all[i].section, i % 2);
+        if (i % 2 == 0) {
+            EXPECT_EQ(all[i].text, texts[i / 2]);
+        } else {
+            EXPECT_EQ(all[i].text, huge.substr(0, 30'000)) << "cut after 20,000 characters";
+        }
+    }
+    // Every word is indexed, also past the cut.
+    EXPECT_EQ(read.postings.at("lastword").size(), 60u);
+    EXPECT_EQ(read.postings.at("w17042"),
+              (std::vector<IndexPosting>{{17, 0, read.postings.at("w17042")[0].weight}}));
+
+    // Word pieces: in order, about 16 KB each, each starting at the manifest's word.
+    const std::vector<testing::JsonValue>& first_words = read.manifest["words"].items;
+    ASSERT_GT(first_words.size(), 1u);
+    EXPECT_EQ(first_words[0].text, "");
+    for (std::size_t n = 1; n < first_words.size(); ++n) {
+        EXPECT_EQ(first_words[n].text, read.word_piece_first_words[n]);
+        EXPECT_LT(first_words[n - 1].text, first_words[n].text);
+        EXPECT_LE(std::filesystem::file_size(pieces + "w" + std::to_string(n - 1) + ".js"),
+                  TextIndexWriter::kPieceBytes + kPieceWrapping);
+    }
+}
+
+// JavaScript compares strings by UTF-16 code units: a character beyond U+FFFF (a surrogate
+// pair) comes before one from U+E000 up, though its UTF-8 bytes come after.
+TEST(TextIndexTest, WordsAreInTheOrderJavaScriptComparesThem) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    index.AddPage(1, PageText{"", "", {Section(0, "", "", "\ue000x zeta \U00010000x alpha")}});
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    const testing::IndexPart piece =
+        ReadIndexPart(target / "tolvane-index/" + read.manifest["build"].text + "/w0.js");
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < piece.value.items.size(); i += 2) {
+        words.push_back(piece.value.items[i].text);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"alpha", "zeta", "\U00010000x", "\ue000x"}));
+}
+
+TEST(TextIndexTest, LanguageIsThePagesOneWhenTheyAgree) {
+    const struct {
+        std::vector<std::string> langs;
+        std::string lang;
+    } cases[] = {
+        {{"en", "", "EN"}, "en"},
+        {{"en", "de"}, ""},
+        {{"en", "en-GB"}, ""},
+        {{"", ""}, ""},
+    };
+    for (const auto& c : cases) {
+        TempFolder target;
+        TextIndexWriter index(target.path());
+        for (std::size_t i = 0; i < c.langs.size(); ++i) {
+            index.AddPage(static_cast<int>(i) + 1,
+                          PageText{c.langs[i], "", {Section(0, "", "", "text")}});
+        }
+        index.Finish();
+        EXPECT_EQ(ReadWholeIndex(target.path()).manifest["lang"].text, c.lang);
+    }
+}
+
+TEST(TextIndexTest, AFinishedBuildReplacesTheFormerPiecesAndNoPagesRemoveTheIndex) {
+    TempFolder target;
+    std::string first_build;
+    {
+        TextIndexWriter index(target.path());
+        AddFixturePages(index);
+        index.Finish();
+        first_build = ReadWholeIndex(target.path()).manifest["build"].text;
+    }
+    // A build killed before its manifest left a folder of its own behind.
+    std::filesystem::create_directories(target / "tolvane-index/b000000000000");
+    {
+        TextIndexWriter index(target.path());
+        index.AddPage(2, PageText{"", "", {Section(0, "", "", "second build")}});
+        index.Finish();
+    }
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    EXPECT_NE(read.manifest["build"].text, first_build);
+    EXPECT_EQ(FolderListing(target / "tolvane-index"),
+              read.manifest["build"].text + " manifest.js");
+    EXPECT_EQ(read.postings.count("second"), 1u);
+
+    TextIndexWriter none(target.path());
+    none.Finish();
+    EXPECT_EQ(FolderListing(target.path()), "");
+}
+
+// A build that fails while it writes its pieces, or is given up before Finish, leaves the
+// former manifest with all its pieces, and none of its own.
+TEST(TextIndexTest, AFailedBuildLeavesTheFormerIndex) {
+    SmallDisk disk(512 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "needs root to mount a small disk";
+    }
+    const std::string target = disk.path();
+    {
+        TextIndexWriter index(target);
+        AddFixturePages(index);
+        index.Finish();
+    }
+    const std::string manifest = GetFile(target + "tolvane-index/manifest.js");
+    const std::string listing = FolderListing(target + "tolvane-index");
+    const std::string build = ReadWholeIndex(target).manifest["build"].text;
+    const std::string pieces = FolderListing(target + "tolvane-index/" + build);
+
+    std::string text;
+    for (int k = 0; k < 4000; ++k) {
+        text += " word" + std::to_string(k);
+    }
+    const auto add_many_pages = [&text](TextIndexWriter& index) {
+        for (int item = 1; item <= 200; ++item) {
+            index.AddPage(item, PageText{"", "", {Section(0, "", "", text)}});
+        }
+    };
+    const std::string message = MessageOf([&] {
+        TextIndexWriter index(target);
+        add_many_pages(index);
+        index.Finish();
+    });
+    EXPECT_EQ(message, "Stream write error");
+    {
+        TextIndexWriter given_up(target);
+        given_up.AddPage(1, PageText{"", "", {Section(0, "", "", text)}});
+        given_up.AddPage(2, PageText{"", "", {Section(0, "", "", text)}});
+    }
+    EXPECT_EQ(GetFile(target + "tolvane-index/manifest.js"), manifest);
+    EXPECT_EQ(FolderListing(target + "tolvane-index"), listing);
+    EXPECT_EQ(FolderListing(target + "tolvane-index/" + build), pieces);
+    EXPECT_EQ(ReadWholeIndex(target).postings.count("pathlib"), 1u);
+}
+
+}  // namespace
+}  // namespace tolvane

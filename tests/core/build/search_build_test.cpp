@@ -11,6 +11,7 @@
 #include "core/files/error.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/index_files.h"
 #include "tests/support/program_folder.h"
 
 namespace tolvane {
@@ -309,5 +310,134 @@ TEST_F(SearchBuildTest, FullDiskKeepsTheFormerFile) {
     EXPECT_TRUE(host_.addresses.empty());
 }
 
+// A site of three pages, its search page to be written into "site/Tolvane Project/", and items
+// that link to its pages and elsewhere.
+class FullTextBuildTest : public SearchBuildTest {
+  protected:
+    FullTextBuildTest() {
+        std::filesystem::create_directories(Target());
+        for (const char* name : {"a.html", "b.html", "refused.html"}) {
+            PutFile(Site() + name, "<p>page</p>");
+        }
+        pages_.texts[Canonical("a.html")] = PageText{"en", "", {{0, "", "", "Alpha text"}}};
+        pages_.texts[Canonical("b.html")] =
+            PageText{"en", "", {{0, "", "", ""}, {1, "Beta", "beta", "Beta text"}}};
+        items_.SetItemLines({"../a.html=Page A", "https://example.com/=Elsewhere",
+                             "../b.html#beta=Page B", "../a.html?again=Page A again",
+                             "../missing.html=Missing", "../refused.html=Refused"});
+        builder_.SetPageTextReader(pages_.Reader());
+    }
+
+    std::string Site() const { return root_ / "site/"; }
+    std::string Target() const { return Site() + "Tolvane Project/"; }
+    std::string Canonical(const std::string& name) const {
+        return std::filesystem::canonical(Site() + name).string();
+    }
+    std::string FullTextScript() const {
+        std::string script;
+        StringSink sink(script);
+        ScriptAssembly(ScriptInputs{program_, &items_, host_.tags, kFullTextTemplate})
+            .WriteTo(sink);
+        return script;
+    }
+
+    testing::FakePageTexts pages_;
+};
+
+TEST_F(FullTextBuildTest, ReadsTheLinkedPagesOnceIntoTheIndexWithTheFullTextEngine) {
+    builder_.BuildSearchFiles(Target());
+
+    EXPECT_EQ(FolderListing(Target()), "engine.js index.html style.css tolvane-index");
+    EXPECT_EQ(GetFile(Target() + "engine.js"), FullTextScript());
+    EXPECT_EQ(pages_.reads, 3) << "a.html once, b.html, refused.html";
+    const testing::ReadIndex index = testing::ReadWholeIndex(Target());
+    EXPECT_EQ(index.manifest["pages"].number, 2);
+    EXPECT_EQ(index.postings.at("alpha"),
+              (std::vector<testing::IndexPosting>{{1, 0, index.postings.at("alpha")[0].weight}}));
+    EXPECT_EQ(index.postings.at("beta").size(), 1u);
+    EXPECT_EQ(index.postings.at("beta")[0].item, 3u);
+    EXPECT_EQ(index.postings.at("beta")[0].section, 1u);
+
+    EXPECT_EQ(builder_.LastPagesReport().read, 2);
+    EXPECT_EQ(builder_.LastPagesReport().skipped,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {Canonical("refused.html"), "Cannot read " + Canonical("refused.html")}}));
+}
+
+// The preview writes elsewhere but finds the pages the export would.
+TEST_F(FullTextBuildTest, LinksAreCountedFromTheLinkFolderWhenOneIsSet) {
+    builder_.SetLinkFolder(Target());
+    builder_.PreviewBuild();
+    EXPECT_EQ(testing::ReadWholeIndex(Preview()).manifest["pages"].number, 2);
+    EXPECT_FALSE(std::filesystem::exists(Target() + "tolvane-index"));
+
+    builder_.SetLinkFolder(std::nullopt);
+    builder_.PreviewBuild();
+    EXPECT_EQ(FolderListing(Preview()), "engine.js index.html style.css");
+    EXPECT_EQ(builder_.LastPagesReport().read, 0);
+}
+
+// A build that reads no page writes the three files exactly as a build of captions alone, and
+// removes the index an earlier build left.
+TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoes) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"no page reader (captions only)", [this] { builder_.SetPageTextReader(nullptr); }},
+        {"no local links",
+         [this] {
+             items_.SetItemLines({"https://example.com/=Elsewhere", "/a.html=Root"});
+         }},
+        {"every page refused", [this] { pages_.texts.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder_.BuildSearchFiles(Target());
+        ASSERT_TRUE(std::filesystem::exists(Target() + "tolvane-index/manifest.js"));
+        c.arrange();
+        builder_.BuildSearchFiles(Target());
+        EXPECT_EQ(FolderListing(Target()), "engine.js index.html style.css");
+        EXPECT_EQ(GetFile(Target() + "engine.js"), AssembledScript());
+        EXPECT_EQ(builder_.LastPagesReport().read, 0);
+
+        builder_.SetPageTextReader(pages_.Reader());
+        pages_.texts[Canonical("a.html")] = PageText{"en", "", {{0, "", "", "Alpha text"}}};
+        items_.SetItemLines({"../a.html=Page A"});
+    }
+}
+
+// A failure while the pages are read and indexed stops the build: the former index, with every
+// piece, and the former engine.js stay.
+TEST_F(FullTextBuildTest, AFailureWhileIndexingLeavesTheFormerFiles) {
+    builder_.BuildSearchFiles(Target());
+    const std::string script = GetFile(Target() + "engine.js");
+    const std::string manifest = GetFile(Target() + "tolvane-index/manifest.js");
+    const std::string build = testing::ReadWholeIndex(Target()).manifest["build"].text;
+    const std::string pieces = FolderListing(Target() + "tolvane-index/" + build);
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i) {
+        PutFile(Site() + "p" + std::to_string(i) + ".html", "x");
+        lines.push_back("../p" + std::to_string(i) + ".html=P" + std::to_string(i));
+    }
+    items_.SetItemLines(LineList(lines));
+    std::string text;
+    for (int k = 0; k < 3000; ++k) {
+        text += " word" + std::to_string(k);
+    }
+    builder_.SetPageTextReader([&](const std::string& path) {
+        if (path.ends_with("p250.html")) {
+            throw std::bad_alloc();
+        }
+        return PageText{"", "", {{0, "", "", text}}};
+    });
+    EXPECT_THROW(builder_.BuildSearchFiles(Target()), std::bad_alloc);
+
+    EXPECT_EQ(GetFile(Target() + "engine.js"), script);
+    EXPECT_EQ(GetFile(Target() + "tolvane-index/manifest.js"), manifest);
+    EXPECT_EQ(FolderListing(Target() + "tolvane-index"), build + " manifest.js");
+    EXPECT_EQ(FolderListing(Target() + "tolvane-index/" + build), pieces);
+}
 }  // namespace
 }  // namespace tolvane

@@ -139,7 +139,7 @@ OptionWord ReadOptionWord(const std::string& argument) {
 
 // "--help=x", "-hx", "--version=x": the options that take no value, given one.
 void RefuseJoinedValue(const std::string& argument) {
-    for (const std::string_view name : {"--help", "-h", "--version"}) {
+    for (const std::string_view name : {"--help", "-h", "--version", "--captions-only"}) {
         if (argument.starts_with(name)) {
             const char next = argument[name.size()];
             if (next == '=' || (name == "-h" && next != '\0')) {
@@ -178,6 +178,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return line;
         }
         RefuseJoinedValue(argument);
+        if (argument == "--captions-only") {
+            line.captions_only = true;
+            continue;
+        }
         const OptionWord word = ReadOptionWord(argument);
         std::string value;
         if (word.joined_value) {
@@ -212,7 +216,11 @@ std::string HelpText() {
     return std::string(R"(Usage: tolvane-build [OPTIONS] LIST
   or:  tolvane-build [OPTIONS] --scan SITE_DIR [LIST]
 Builds a search page (engine.js, index.html, style.css) from an item list, from the web
-pages of a site folder, or from both.
+pages of a site folder, or from both. The text of the local web pages the items link to
+is searched too: a link that is a relative path, counted from the output folder, or a
+file: address, naming a readable .html, .htm, .shtml or .xhtml file. Their full-text
+index goes into tolvane-index/ beside the three files; a page that cannot be read is
+searched by its caption alone, and named and counted on standard error.
 
   LIST                an item list file; "-" reads standard input
   -o, --output DIR    folder to write the three files into; created, with its parents,
@@ -243,6 +251,8 @@ pages of a site folder, or from both.
       --save-list FILE
                       also write the items the page is built from as a list file
                       (".til" is added to a new name without it, as in the window)
+      --captions-only search the items' captions alone: read none of the pages they
+                      link to, write no full-text index (and remove an earlier one)
   -h, --help          show this text
       --version       show the program's version
 
@@ -254,7 +264,8 @@ export writes, and every result links to its page:
 A list in UTF-16 (with its byte-order mark) is read as text; a NUL byte ends a list, which is
 told on standard error. A LIST or --tags FILE that is no regular file is read up to 256 MiB.
 
-Exit status: 0 when all three files are written, 1 on an error (also when only the style
+Exit status: 0 when all three files are written (pages searched by their captions alone
+change nothing), 1 on an error (also when only the style
 sheet could not be loaded, or a NUL byte ended the list), 2 for bad usage.
 )";
 }

@@ -21,11 +21,10 @@ using ReadResult = std::variant<PageText, Error>;
 // slots: a reader takes the next page only while its slot is free.
 class PageQueue {
   public:
-    explicit PageQueue(const std::vector<PageToRead>& pages, const PageTextReader& reader)
-        : pages_(pages), reader_(reader), slots_(kReadAhead) {}
+    explicit PageQueue(const std::vector<PageToRead>& pages) : pages_(pages), slots_(kReadAhead) {}
 
-    // One reader thread: reads pages until none is left or the queue is stopped.
-    void ReadPages() {
+    // One reader thread: reads pages with `reader` until none is left or the queue is stopped.
+    void ReadPages(const PageTextReader& reader) {
         for (;;) {
             std::size_t index = 0;
             {
@@ -38,7 +37,7 @@ class PageQueue {
             }
             std::optional<ReadResult> result;
             try {
-                result.emplace(reader_(pages_[index].path));
+                result.emplace(reader(pages_[index].path));
             } catch (const Error& error) {
                 result.emplace(error);
             } catch (...) {
@@ -82,7 +81,6 @@ class PageQueue {
 
   private:
     const std::vector<PageToRead>& pages_;
-    const PageTextReader& reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::optional<ReadResult>> slots_;
@@ -94,13 +92,13 @@ class PageQueue {
 
 }  // namespace
 
-void ReadPagesInOrder(const std::vector<PageToRead>& pages, const PageTextReader& reader,
+void ReadPagesInOrder(const std::vector<PageToRead>& pages, const PageTextReaderMaker& make_reader,
                       const std::function<void(const PageToRead&, const PageText&)>& on_page,
                       const std::function<void(const PageToRead&, const Error&)>& on_skipped) {
-    PageQueue queue(pages, reader);
+    PageQueue queue(pages);
     std::vector<std::jthread> readers;
     for (int i = 0; i < kReaderThreads; ++i) {
-        readers.emplace_back([&queue] { queue.ReadPages(); });
+        readers.emplace_back([&queue, reader = make_reader()] { queue.ReadPages(reader); });
     }
     try {
         for (const PageToRead& page : pages) {

@@ -37,8 +37,8 @@ std::string SearchBuilder::PreviewFolder() const {
     return PreviewFolderFor(program_folder_);
 }
 
-void SearchBuilder::SetPageTextReader(PageTextReader reader) {
-    page_text_reader_ = std::move(reader);
+void SearchBuilder::SetPageTextReaders(PageTextReaderMaker make_reader) {
+    make_page_reader_ = std::move(make_reader);
 }
 
 void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
@@ -47,7 +47,7 @@ void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
 
 std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) const {
     std::vector<PageToRead> pages;
-    if (!page_text_reader_) {
+    if (!make_page_reader_) {
         return pages;
     }
     const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
@@ -65,7 +65,7 @@ bool SearchBuilder::WriteTextIndex(const std::string& target_folder,
                                    const std::vector<PageToRead>& pages) {
     TextIndexWriter index(target_folder);
     ReadPagesInOrder(
-        pages, page_text_reader_,
+        pages, make_page_reader_,
         [&index](const PageToRead& page, const PageText& text) { index.AddPage(page.item, text); },
         [this](const PageToRead& page, const Error& error) {
             pages_report_.skipped.emplace_back(page.path, error.Detailed());

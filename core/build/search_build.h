@@ -63,10 +63,11 @@ class SearchBuilder {
     // PreviewFolderFor(ProgramFolder()), worked out anew for each preview build.
     std::string PreviewFolder() const;
 
-    // How the builds read the pages their items link to, for the full-text index. Without a
-    // reader (the default, and `tolvane-build --captions-only`) every item is searched by its
-    // caption alone. The command line and the window set the one of core/site (PageReader).
-    void SetPageTextReader(PageTextReader reader);
+    // How the builds read the pages their items link to, for the full-text index: the maker of
+    // a reader for each reading thread. Without one (the default, and `tolvane-build
+    // --captions-only`) every item is searched by its caption alone. The command line and the
+    // window set one that makes core/site's PageReader.
+    void SetPageTextReaders(PageTextReaderMaker make_reader);
     // The folder the items' relative links are counted from (ending with a separator); none
     // (the default): the folder the build writes into. The window's preview sets the export
     // folder of the site it last scanned, so that it finds the pages the export would.
@@ -101,7 +102,7 @@ class SearchBuilder {
     std::string data_folder_;
     const ItemList& items_;
     BuildHost& host_;
-    PageTextReader page_text_reader_;
+    PageTextReaderMaker make_page_reader_;
     std::optional<std::string> link_folder_;
     PagesReport pages_report_;
 };

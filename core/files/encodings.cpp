@@ -109,14 +109,14 @@ char32_t NextCodePoint(std::string_view bytes, std::size_t& at) {
     if (length == 0 || at + static_cast<std::size_t>(length) > bytes.size() ||
         !SecondByteFits(lead, static_cast<unsigned char>(bytes[at + 1]))) {
         ++at;
-        return kReplacementCharacter;
+        return kReplacementCodePoint;
     }
     char32_t code = lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
         if ((next & 0xC0) != 0x80) {
             ++at;
-            return kReplacementCharacter;
+            return kReplacementCodePoint;
         }
         code = (code << 6) | (next & 0x3F);
     }
@@ -180,11 +180,11 @@ std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
             AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unit_at(at + 2) - 0xDC00));
             at += 2;
         } else {
-            AppendUtf8(text, is_high(unit) || is_low(unit) ? kReplacementCharacter : unit);
+            AppendUtf8(text, is_high(unit) || is_low(unit) ? kReplacementCodePoint : unit);
         }
     }
     if (at < bytes.size()) {
-        AppendUtf8(text, kReplacementCharacter);
+        AppendUtf8(text, kReplacementCodePoint);
     }
     return text;
 }

@@ -16,10 +16,10 @@ namespace tolvane {
 bool IsValidUtf8(std::string_view bytes, bool may_be_cut = false);
 
 // The character that stands for bytes that are no UTF-8.
-inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+inline constexpr char32_t kReplacementCodePoint = U'\uFFFD';
 
 // The character whose UTF-8 sequence begins at `bytes[at]` (which must exist), and `at` moved
-// past it; a byte that begins no well-formed sequence is read as kReplacementCharacter and
+// past it; a byte that begins no well-formed sequence is read as kReplacementCodePoint and
 // `at` moved past that byte alone.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& at);
 

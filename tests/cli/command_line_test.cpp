@@ -104,6 +104,13 @@ TEST(ParseCommandLineTest, SiteScanWithOrWithoutAList) {
     EXPECT_EQ(ParseCommandLine({"--link-prefix=", "--scan=s"}).link_prefix, "");
 }
 
+TEST(ParseCommandLineTest, CaptionsOnlyTakesNoValue) {
+    EXPECT_FALSE(ParseCommandLine({"l.til"}).captions_only);
+    EXPECT_TRUE(ParseCommandLine({"--captions-only", "l.til"}).captions_only);
+    EXPECT_TRUE(ParseCommandLine({"--scan", "site", "--captions-only"}).captions_only);
+    EXPECT_EQ(ParseCommandLine({"--", "--captions-only"}).list_file, "--captions-only");
+}
+
 TEST(ParseCommandLineTest, BadUsageNamesTheProblem) {
     const struct {
         Arguments arguments;
@@ -131,6 +138,8 @@ TEST(ParseCommandLineTest, BadUsageNamesTheProblem) {
         {{"--save-list=", "--scan=s"}, "option '--save-list' needs a non-empty value"},
         {{"--link-prefix=/"}, "no item list file given"},
         {{"--scan=s", "a", "b"}, "more than one item list file given"},
+        {{"--captions-only=yes", "l"}, "--captions-only takes no value"},
+        {{"--captions-only"}, "no item list file given"},
     };
     for (const auto& c : cases) {
         try {

@@ -131,6 +131,9 @@ class FakePageTexts {
   public:
     std::map<std::string, PageText> texts;
 
+    PageTextReaderMaker Readers() {
+        return [this] { return Reader(); };
+    }
     PageTextReader Reader() {
         return [this](const std::string& path) {
             ++reads;

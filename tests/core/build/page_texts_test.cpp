@@ -20,7 +20,8 @@ std::vector<PageToRead> Pages(int count) {
     return pages;
 }
 
-// Pages come back in list order however long each takes; refused ones in their place.
+// Pages come back in list order however long each takes, refused ones in their place; each of
+// the two threads reads with a reader of its own.
 TEST(ReadPagesInOrderTest, HandsPagesOnInOrderWithTheRefusedInTheirPlace) {
     const std::vector<PageToRead> pages = Pages(100);
     const PageTextReader reader = [](const std::string& path) {
@@ -32,8 +33,13 @@ TEST(ReadPagesInOrderTest, HandsPagesOnInOrderWithTheRefusedInTheirPlace) {
         return PageText{path, "", {}};
     };
     std::vector<std::string> seen;
+    std::atomic<int> readers_made = 0;
     ReadPagesInOrder(
-        pages, reader,
+        pages,
+        [&] {
+            ++readers_made;
+            return reader;
+        },
         [&](const PageToRead& page, const PageText& text) {
             EXPECT_EQ(text.lang, page.path);
             seen.push_back(std::to_string(page.item) + " " + text.lang);
@@ -41,6 +47,7 @@ TEST(ReadPagesInOrderTest, HandsPagesOnInOrderWithTheRefusedInTheirPlace) {
         [&](const PageToRead& page, const Error& error) {
             seen.push_back(std::to_string(page.item) + " " + error.what());
         });
+    EXPECT_EQ(readers_made, 2);
     ASSERT_EQ(seen.size(), pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const std::string path = "page" + std::to_string(i + 1);
@@ -63,7 +70,8 @@ TEST(ReadPagesInOrderTest, OtherFailuresStopTheReadingAndAreRaised) {
     };
     const auto ignore_skipped = [](const PageToRead&, const Error&) {};
     EXPECT_THROW(ReadPagesInOrder(
-                     pages, failing, [](const PageToRead&, const PageText&) {}, ignore_skipped),
+                     pages, [&failing] { return failing; },
+                     [](const PageToRead&, const PageText&) {}, ignore_skipped),
                  std::runtime_error);
     EXPECT_LT(reads.load(), 100);
 
@@ -74,7 +82,7 @@ TEST(ReadPagesInOrderTest, OtherFailuresStopTheReadingAndAreRaised) {
     };
     int handed = 0;
     EXPECT_THROW(ReadPagesInOrder(
-                     pages, counting,
+                     pages, [&counting] { return counting; },
                      [&](const PageToRead&, const PageText&) {
                          if (++handed == 3) {
                              throw Error("Stream write error");

@@ -325,7 +325,7 @@ class FullTextBuildTest : public SearchBuildTest {
         items_.SetItemLines({"../a.html=Page A", "https://example.com/=Elsewhere",
                              "../b.html#beta=Page B", "../a.html?again=Page A again",
                              "../missing.html=Missing", "../refused.html=Refused"});
-        builder_.SetPageTextReader(pages_.Reader());
+        builder_.SetPageTextReaders(pages_.Readers());
     }
 
     std::string Site() const { return root_ / "site/"; }
@@ -384,7 +384,7 @@ TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoe
         const char* name;
         std::function<void()> arrange;
     } cases[] = {
-        {"no page reader (captions only)", [this] { builder_.SetPageTextReader(nullptr); }},
+        {"no page reader (captions only)", [this] { builder_.SetPageTextReaders(nullptr); }},
         {"no local links",
          [this] {
              items_.SetItemLines({"https://example.com/=Elsewhere", "/a.html=Root"});
@@ -401,7 +401,7 @@ TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoe
         EXPECT_EQ(GetFile(Target() + "engine.js"), AssembledScript());
         EXPECT_EQ(builder_.LastPagesReport().read, 0);
 
-        builder_.SetPageTextReader(pages_.Reader());
+        builder_.SetPageTextReaders(pages_.Readers());
         pages_.texts[Canonical("a.html")] = PageText{"en", "", {{0, "", "", "Alpha text"}}};
         items_.SetItemLines({"../a.html=Page A"});
     }
@@ -426,11 +426,13 @@ TEST_F(FullTextBuildTest, AFailureWhileIndexingLeavesTheFormerFiles) {
     for (int k = 0; k < 3000; ++k) {
         text += " word" + std::to_string(k);
     }
-    builder_.SetPageTextReader([&](const std::string& path) {
-        if (path.ends_with("p250.html")) {
-            throw std::bad_alloc();
-        }
-        return PageText{"", "", {{0, "", "", text}}};
+    builder_.SetPageTextReaders([&text] {
+        return [&text](const std::string& path) {
+            if (path.ends_with("p250.html")) {
+                throw std::bad_alloc();
+            }
+            return PageText{"", "", {{0, "", "", text}}};
+        };
     });
     EXPECT_THROW(builder_.BuildSearchFiles(Target()), std::bad_alloc);
 

@@ -2,7 +2,9 @@
 // large list. Whatever the moment, the output folder must hold each file either as it was or as
 // a whole build writes it, in the build's order (engine.js, index.html, style.css), and nothing
 // else: no temporary file of the write that was cut short. (A kill that falls right between a
-// finished file's naming and its rename leaves that name; such a file must be whole.)
+// finished file's naming and its rename leaves that name; such a file must be whole.) A build
+// whose items link to local pages writes their full-text index first: its manifest, too, is the
+// former one with all its pieces or the new one with all of its own.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,12 +16,14 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/fault_env.h"
+#include "tests/support/index_files.h"
 #include "tests/support/program_folder.h"
 
 namespace tolvane {
@@ -55,15 +59,16 @@ class CommandKillTest : public ::testing::Test {
         PutFile(list_, list);
     }
 
-    // Starts tolvane-build on the list into `out`, its standard streams silenced.
-    pid_t Start(const std::string& out) {
+    // Starts tolvane-build on `list` into `out`, its standard streams silenced.
+    pid_t Start(const std::string& out) { return Start(out, list_); }
+    pid_t Start(const std::string& out, const std::string& list) {
         const pid_t child = ::fork();
         if (child == 0) {
             const int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, STDOUT_FILENO);
             ::dup2(quiet, STDERR_FILENO);
             ::execl(TOLVANE_BUILD_PROGRAM, "tolvane-build", "--data", program_.path().c_str(), "-o",
-                    out.c_str(), list_.c_str(), static_cast<char*>(nullptr));
+                    out.c_str(), list.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         return child;
@@ -181,6 +186,96 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerOrTheNewFilesAndNothingElse) 
         EXPECT_NE(std::find(build_order.begin(), build_order.end(), States(out)), build_order.end())
             << States(out);
     }
+}
+
+// Every file under `folder`, by its path below it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                GetFile(entry.path().string());
+        }
+    }
+    return files;
+}
+
+// An index as the page sees it: the manifest without its build's name, and the pieces it names.
+struct SeenIndex {
+    std::string manifest;
+    std::map<std::string, std::string> pieces;
+    bool operator==(const SeenIndex&) const = default;
+};
+
+SeenIndex SeeIndex(const std::string& out) {
+    const std::string folder = out + "tolvane-index/";
+    const std::string build = testing::ReadIndexPart(folder + "manifest.js").value["build"].text;
+    std::string manifest = GetFile(folder + "manifest.js");
+    manifest.replace(manifest.find(build), build.size(), "<build>");
+    return {manifest, FilesUnder(folder + build)};
+}
+
+TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne) {
+    // 3,000 pages of about 6 KB: a former build reads the first 100, the new one all of them.
+    const std::string out = dir_ / "site/Tolvane Project/";
+    std::filesystem::create_directories(out);
+    std::string former_list;
+    std::string list;
+    for (int i = 1; i <= 3000; ++i) {
+        std::string page = "<html lang=en><title>Page " + std::to_string(i) + "</title><main>";
+        for (int k = 0; k < 60; ++k) {
+            page += "<h2 id=s" + std::to_string(k) + ">Part " + std::to_string(k) + "</h2><p>word" +
+                    std::to_string(i * 100 + k) + " and some common text of the site.</p>";
+        }
+        PutFile(dir_ / "site/p" + std::to_string(i) + ".html", page + "</main>");
+        const std::string line =
+            "../p" + std::to_string(i) + ".html=Page " + std::to_string(i) + "\r\n";
+        list += line;
+        former_list += i <= 100 ? line : "";
+    }
+    const std::string list_file = dir_ / "pages.til";
+    PutFile(list_file, list);
+    PutFile(dir_ / "former.til", former_list);
+
+    ASSERT_TRUE(Built(Start(out, dir_ / "former.til")));
+    const std::string former_folder = dir_ / "former/";
+    std::filesystem::copy(out, former_folder, std::filesystem::copy_options::recursive);
+    const SeenIndex former = SeeIndex(out);
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(Built(Start(out, list_file)));
+    const double build_seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
+    const SeenIndex built = SeeIndex(out);
+    ASSERT_NE(built.manifest.find("\"pages\": 3000"), std::string::npos);
+    const std::string built_script = GetFile(out + "engine.js");
+
+    for (int tenth = 1; tenth <= 10; ++tenth) {
+        SCOPED_TRACE(std::to_string(tenth) + "/10 of a build");
+        std::filesystem::remove_all(out);
+        std::filesystem::copy(former_folder, out, std::filesystem::copy_options::recursive);
+        const pid_t child = Start(out, list_file);
+        std::this_thread::sleep_for(std::chrono::duration<double>(tenth / 10.0 * build_seconds));
+        ::kill(child, SIGKILL);
+        Built(child);
+
+        const SeenIndex seen = SeeIndex(out);
+        EXPECT_TRUE(seen == former || seen == built) << seen.manifest;
+        if (seen == former) {
+            EXPECT_NE(GetFile(out + "engine.js"), built_script) << "engine.js before the index";
+        }
+        // Besides the manifest, only folders: the pieces named and those of a killed build,
+        // which the next build removes.
+        for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
+            // (and the manifest's hidden name, should the kill fall between naming and renaming)
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(entry.is_directory() || name == "manifest.js" ||
+                        name == ".tolvane-manifest.js")
+                << name;
+        }
+    }
+    ASSERT_TRUE(Built(Start(out, list_file)));
+    EXPECT_EQ(FolderListing(out + "tolvane-index"),
+              testing::ReadIndexPart(out + "tolvane-index/manifest.js").value["build"].text +
+                  " manifest.js");
 }
 
 }  // namespace

@@ -187,6 +187,20 @@ bool ReadItems(const CommandLine& line, std::istream& input, std::ostream& error
     return !reading.notice.empty();
 }
 
+// The linked pages that could not be read, each on a line of its own, then their count; they
+// are searched by their captions alone and fail nothing.
+void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
+    if (report.skipped.empty()) {
+        return;
+    }
+    for (const auto& [path, reason] : report.skipped) {
+        WriteErrorLine(errors, ErrorBoxText(reason));
+    }
+    WriteErrorLine(errors, "Read " + std::to_string(report.read) + " pages; skipped " +
+                               std::to_string(report.skipped.size()) +
+                               ": they are searched by their captions alone.");
+}
+
 int Build(const CommandLine& line, const std::string& program_folder, std::istream& input,
           std::ostream& errors) {
     // The list is only read here, never edited: a list file is mapped rather than copied in.
@@ -202,6 +216,7 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
         builder.SetDataFolder(WithSeparator(*line.data_folder));
     }
     builder.BuildSearchFiles(target);
+    TellSkippedPages(builder.LastPagesReport(), errors);
     return host.NoticeShown() || list_told ? kExitFailed : kExitBuilt;
 }
 

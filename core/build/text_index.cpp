@@ -96,6 +96,27 @@ std::string_view CutToCharacters(std::string_view text, std::size_t limit) {
     return text;
 }
 
+// The packed numbers of a word's postings: seven bits a byte, lower first, the high bit set on
+// every byte but the last.
+void AppendVarint(std::string& out, std::uint32_t number) {
+    while (number >= 0x80) {
+        out.push_back(static_cast<char>(0x80 | (number & 0x7F)));
+        number >>= 7;
+    }
+    out.push_back(static_cast<char>(number));
+}
+
+std::uint32_t NextVarint(std::string_view packed, std::size_t& at) {
+    std::uint32_t number = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(packed[at++]);
+        number |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) {
+            return number;
+        }
+    }
+}
+
 // BM25's saturation of a word's count in a text against the text's length: 0 for none, near 1
 // for a word that fills a short text. A long text needs more occurrences for the same value.
 double Saturation(double count, double words, double typical_words) {
@@ -176,32 +197,51 @@ void TextIndexWriter::NoteLanguage(const std::string& lang) {
 
 void TextIndexWriter::AddSection(int item, int number, const PageSection& section,
                                  std::string_view description) {
-    section_counts_.clear();
     std::uint32_t heading_words = 0;
     std::uint32_t text_words = 0;
-    const auto count = [this](std::string_view word, bool in_heading, std::uint32_t& words) {
-        ++words;
-        if (word.size() <= kMaxWordBytes) {
-            auto& counts = section_counts_[std::string(word)];
-            ++(in_heading ? counts.first : counts.second);
-        }
-    };
     ForEachFoldedWord(section.heading,
-                      [&](std::string_view word) { count(word, true, heading_words); });
-    ForEachFoldedWord(section.text, [&](std::string_view word) { count(word, false, text_words); });
-    ForEachFoldedWord(description, [&](std::string_view word) { count(word, false, text_words); });
+                      [&](std::string_view word) { CountWord(word, true, heading_words); });
+    ForEachFoldedWord(section.text,
+                      [&](std::string_view word) { CountWord(word, false, text_words); });
+    ForEachFoldedWord(description,
+                      [&](std::string_view word) { CountWord(word, false, text_words); });
     if (heading_words + text_words == 0) {
         return;  // nothing to find
     }
-    const auto index = static_cast<std::uint32_t>(sections_.size());
     sections_.push_back({item, number, heading_words, text_words});
-    const auto capped = [](std::uint32_t n) {
-        return static_cast<std::uint16_t>(std::min<std::uint32_t>(n, UINT16_MAX));
-    };
-    for (const auto& [word, counts] : section_counts_) {
-        postings_[word].push_back({index, capped(counts.second), capped(counts.first)});
-    }
+    PostSection(static_cast<std::uint32_t>(sections_.size() - 1));
     AddText(item, number, section);
+}
+
+void TextIndexWriter::CountWord(std::string_view word, bool in_heading, std::uint32_t& words) {
+    ++words;
+    if (word.size() > kMaxWordBytes) {
+        return;
+    }
+    auto found = word_numbers_.find(word);
+    if (found == word_numbers_.end()) {
+        found = word_numbers_.emplace(std::string(word), words_.size()).first;
+        words_.emplace_back().text = word;
+    }
+    Word& counted = words_[found->second];
+    if (counted.text_count + counted.heading_count == 0) {
+        section_words_.push_back(found->second);
+    }
+    ++(in_heading ? counted.heading_count : counted.text_count);
+}
+
+void TextIndexWriter::PostSection(std::uint32_t section) {
+    for (const std::uint32_t number : section_words_) {
+        Word& word = words_[number];
+        AppendVarint(word.packed_postings, section - word.last_section);
+        AppendVarint(word.packed_postings, word.text_count);
+        AppendVarint(word.packed_postings, word.heading_count);
+        word.last_section = section;
+        word.occurrences += word.text_count + word.heading_count;
+        word.text_count = 0;
+        word.heading_count = 0;
+    }
+    section_words_.clear();
 }
 
 void TextIndexWriter::AddText(int item, int number, const PageSection& section) {
@@ -272,15 +312,16 @@ void TextIndexWriter::WriteWordPieces() {
     for (const SectionWords& section : sections_) {
         text_words += section.text_words;
     }
-    const double average = std::max(1.0, text_words / static_cast<double>(sections_.size()));
+    const double average =
+        sections_.empty() ? 1.0 : std::max(1.0, text_words / static_cast<double>(sections_.size()));
 
-    std::vector<const std::pair<const std::string, std::vector<Posting>>*> words;
-    words.reserve(postings_.size());
-    for (const auto& entry : postings_) {
-        words.push_back(&entry);
+    std::vector<const Word*> words;
+    words.reserve(words_.size());
+    for (const Word& word : words_) {
+        words.push_back(&word);
     }
     std::sort(words.begin(), words.end(),
-              [](const auto* a, const auto* b) { return BeforeInUtf16(a->first, b->first); });
+              [](const Word* a, const Word* b) { return BeforeInUtf16(a->text, b->text); });
 
     std::string piece;
     std::string values;
@@ -288,17 +329,17 @@ void TextIndexWriter::WriteWordPieces() {
         WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
         piece.clear();
     };
-    for (const auto* entry : words) {
+    for (const Word* word : words) {
         values.clear();
-        AppendJsonString(values, entry->first);
+        AppendJsonString(values, word->text);
         values += ",\"";
-        AppendPostings(values, entry->second, average);
+        AppendPostings(values, *word, average);
         values.push_back('"');
         if (!piece.empty() && piece.size() + 1 + values.size() > kPieceBytes) {
             write_piece();
         }
         if (piece.empty()) {
-            first_words_.push_back(first_words_.empty() ? std::string() : entry->first);
+            first_words_.push_back(first_words_.empty() ? std::string() : word->text);
         } else {
             piece.push_back(',');
         }
@@ -310,11 +351,16 @@ void TextIndexWriter::WriteWordPieces() {
     write_piece();
 }
 
-void TextIndexWriter::AppendPostings(std::string& out, const std::vector<Posting>& postings,
+void TextIndexWriter::AppendPostings(std::string& out, const Word& word,
                                      double average_text_words) const {
     int previous_item = 0;
     int previous_section = 0;
-    for (const Posting& posting : postings) {
+    std::uint32_t section_index = 0;
+    for (std::size_t at = 0; at < word.packed_postings.size();) {
+        section_index += NextVarint(word.packed_postings, at);
+        Posting posting{section_index, 0, 0};
+        posting.text_count = NextVarint(word.packed_postings, at);
+        posting.heading_count = NextVarint(word.packed_postings, at);
         const SectionWords& section = sections_[posting.section];
         const int item_step = section.item - previous_item;
         AppendIndexNumber(out, static_cast<std::uint32_t>(item_step));
@@ -329,15 +375,10 @@ void TextIndexWriter::AppendPostings(std::string& out, const std::vector<Posting
 
 std::string TextIndexWriter::CommonWords() const {
     std::vector<std::pair<std::uint64_t, const std::string*>> counted;
-    for (const auto& [word, postings] : postings_) {
-        if (CharacterCount(word) < kCommonWordLetters) {
-            continue;
+    for (const Word& word : words_) {
+        if (CharacterCount(word.text) >= kCommonWordLetters) {
+            counted.emplace_back(word.occurrences, &word.text);
         }
-        std::uint64_t occurrences = 0;
-        for (const Posting& posting : postings) {
-            occurrences += posting.text_count + posting.heading_count;
-        }
-        counted.emplace_back(occurrences, &word);
     }
     const std::size_t kept = std::min(counted.size(), kMaxCommonWords);
     std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(kept),

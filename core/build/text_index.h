@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,27 @@ class TextIndexWriter {
     // How often a word occurs in one section, and which section that is.
     struct Posting {
         std::uint32_t section;  // index into sections_
-        std::uint16_t text_count;
-        std::uint16_t heading_count;
+        std::uint32_t text_count;
+        std::uint32_t heading_count;
+    };
+    // A word and the sections holding it. Its postings are kept packed (Posting's numbers as
+    // variable-length bytes, the section as a difference from the one before), a few bytes
+    // each: a large site's postings are the most of what the writer holds.
+    struct Word {
+        std::string text;
+        std::string packed_postings;
+        std::uint32_t last_section = 0;
+        std::uint64_t occurrences = 0;
+        // Its counts in the section being added.
+        std::uint32_t text_count = 0;
+        std::uint32_t heading_count = 0;
+    };
+    // Looks words up by a view, without making a string of it.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const {
+            return std::hash<std::string_view>()(word);
+        }
     };
     struct SectionWords {
         int item;
@@ -70,13 +90,16 @@ class TextIndexWriter {
     };
 
     void AddSection(int item, int number, const PageSection& section, std::string_view description);
+    // Counts `word` in the section being added; its number of words goes up by one.
+    void CountWord(std::string_view word, bool in_heading, std::uint32_t& words);
+    // The postings of the section being added, appended to its words'.
+    void PostSection(std::uint32_t section);
     void AddText(int item, int number, const PageSection& section);
     void NoteLanguage(const std::string& lang);
     void WriteTextPiece();
     void WriteWordPieces();
     // A word's postings as the index's numbers.
-    void AppendPostings(std::string& out, const std::vector<Posting>& postings,
-                        double average_text_words) const;
+    void AppendPostings(std::string& out, const Word& word, double average_text_words) const;
     std::string ManifestText() const;
     std::string CommonWords() const;
     int Weight(const Posting& posting, double average_text_words) const;
@@ -90,7 +113,9 @@ class TextIndexWriter {
     bool finished_ = false;
     int page_count_ = 0;
     std::optional<std::string> lang_;  // the one language so far; "" once two disagree
-    std::unordered_map<std::string, std::vector<Posting>> postings_;
+    std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> word_numbers_;
+    std::vector<Word> words_;
+    std::vector<std::uint32_t> section_words_;  // the words of the section being added
     std::vector<SectionWords> sections_;
     // The text piece being filled: its values and number; the routing of those before it.
     std::string text_piece_;
@@ -98,7 +123,6 @@ class TextIndexWriter {
     int last_piece_item_ = 0;
     std::string text_routing_;
     std::vector<std::string> first_words_;
-    std::unordered_map<std::string, std::pair<std::uint32_t, std::uint32_t>> section_counts_;
 };
 
 // Removes "tolvane-index/" from `target_folder` (ending with a separator), if there is one: a

@@ -187,8 +187,9 @@ bool ReadItems(const CommandLine& line, std::istream& input, std::ostream& error
     return !reading.notice.empty();
 }
 
-// The linked pages that could not be read, each on a line of its own, then their count; they
-// are searched by their captions alone and fail nothing.
+// The linked pages that could not be read, each on a line of its own, then the pages read and
+// skipped: "Read 530 pages; skipped 2.". Those are searched by their captions alone and fail
+// nothing.
 void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
     if (report.skipped.empty()) {
         return;
@@ -196,9 +197,9 @@ void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
     for (const auto& [path, reason] : report.skipped) {
         WriteErrorLine(errors, ErrorBoxText(reason));
     }
-    WriteErrorLine(errors, "Read " + std::to_string(report.read) + " pages; skipped " +
-                               std::to_string(report.skipped.size()) +
-                               ": they are searched by their captions alone.");
+    const std::string pages = report.read == 1 ? " page" : " pages";
+    WriteErrorLine(errors, "Read " + std::to_string(report.read) + pages + "; skipped " +
+                               std::to_string(report.skipped.size()) + ".");
 }
 
 int Build(const CommandLine& line, const std::string& program_folder, std::istream& input,
@@ -214,6 +215,9 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
     SearchBuilder builder(program_folder, items, host);
     if (line.data_folder) {
         builder.SetDataFolder(WithSeparator(*line.data_folder));
+    }
+    if (line.captions_only) {
+        builder.SetPageTextReaders(nullptr);
     }
     builder.BuildSearchFiles(target);
     TellSkippedPages(builder.LastPagesReport(), errors);

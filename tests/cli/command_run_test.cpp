@@ -10,6 +10,7 @@
 #include "core/build/search_build.h"
 #include "core/files/paths.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/index_files.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/site_fixture.h"
 
@@ -269,6 +270,44 @@ TEST_F(CommandRunTest, SkippedPagesAreNamedThenCounted) {
               "tolvane-build: Skipped page \"" + site +
                   "/deep\\nname.html\": elements nested more than 512 deep.\n"
                   "tolvane-build: Added 1 page; skipped 1 that could not be read.\n");
+}
+
+// The pages the items link to are searched too, from their index beside the three files; with
+// --captions-only no page is read and an earlier index goes.
+TEST_F(CommandRunTest, ScansBuildTheFullTextIndexUnlessCaptionsOnly) {
+    const FixtureSite fixture;
+    const std::string export_folder = fixture.Site() + "/Tolvane Project/";
+    RunResult result = Run({"--scan", fixture.Site(), "-o", export_folder});
+    EXPECT_EQ(result.status, kExitBuilt) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    const testing::ReadIndex index = testing::ReadWholeIndex(export_folder);
+    EXPECT_EQ(index.manifest["pages"].number, 10);
+    EXPECT_NE(GetFile(export_folder + "engine.js").find("var FullText = 1;"), std::string::npos);
+
+    result = Run({"--scan", fixture.Site(), "--captions-only", "-o", export_folder});
+    EXPECT_EQ(result.status, kExitBuilt) << result.errors;
+    EXPECT_EQ(testing::FolderListing(export_folder), "engine.js index.html style.css");
+    EXPECT_EQ(GetFile(export_folder + "engine.js").find("var FullText = 1;"), std::string::npos);
+}
+
+// A linked page that cannot be read is named, and the pages read and skipped counted; the
+// build goes on and succeeds, that page searched by its caption alone.
+TEST_F(CommandRunTest, LinkedPagesThatCannotBeReadAreNamedThenCounted) {
+    const std::string site = dir_ / "site/";
+    std::filesystem::create_directories(site + "Tolvane Project");
+    PutFile(site + "a.html", "<title>A</title><p>Alpha</p>");
+    std::string deep = "<body>";
+    for (int i = 0; i < 100'000; ++i) {
+        deep += "<div>";
+    }
+    PutFile(site + "deep.html", deep);
+    PutFile(list_, "../a.html=A\r\n../deep.html=Deep\r\n");
+    const RunResult result = Run({"-o", site + "Tolvane Project", list_});
+    EXPECT_EQ(result.status, kExitBuilt);
+    EXPECT_EQ(result.errors, "tolvane-build: Skipped page \"" + site +
+                                 "deep.html\": elements nested more than 512 deep.\n"
+                                 "tolvane-build: Read 1 page; skipped 1.\n");
+    EXPECT_EQ(testing::ReadWholeIndex(site + "Tolvane Project/").manifest["pages"].number, 1);
 }
 
 // Every error line names the file and the reason, on one line behind the prefix; option

@@ -97,10 +97,10 @@ void ReadPagesInOrder(const std::vector<PageToRead>& pages, const PageTextReader
                       const std::function<void(const PageToRead&, const Error&)>& on_skipped) {
     PageQueue queue(pages);
     std::vector<std::jthread> readers;
-    for (int i = 0; i < kReaderThreads; ++i) {
-        readers.emplace_back([&queue, reader = make_reader()] { queue.ReadPages(reader); });
-    }
     try {
+        for (int i = 0; i < kReaderThreads; ++i) {
+            readers.emplace_back([&queue, reader = make_reader()] { queue.ReadPages(reader); });
+        }
         for (const PageToRead& page : pages) {
             std::optional<ReadResult> result = queue.Next();
             if (!result) {

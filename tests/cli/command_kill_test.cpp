@@ -241,6 +241,9 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
     const std::string former_folder = dir_ / "former/";
     std::filesystem::copy(out, former_folder, std::filesystem::copy_options::recursive);
     const SeenIndex former = SeeIndex(out);
+    const std::string former_manifest = GetFile(out + "tolvane-index/manifest.js");
+    const std::string former_build =
+        testing::ReadIndexPart(out + "tolvane-index/manifest.js").value["build"].text;
     const auto start = steady_clock::now();
     ASSERT_TRUE(Built(Start(out, list_file)));
     const double build_seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
@@ -248,20 +251,57 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
     ASSERT_NE(built.manifest.find("\"pages\": 3000"), std::string::npos);
     const std::string built_script = GetFile(out + "engine.js");
 
-    for (int tenth = 1; tenth <= 10; ++tenth) {
-        SCOPED_TRACE(std::to_string(tenth) + "/10 of a build");
+    // Kills at moments spread over a build (past its end too, as a killed run may be slower),
+    // and once the new pieces have come this far, or the new manifest is there.
+    const std::size_t pieces = built.pieces.size();
+    struct IndexKillPoint {
+        std::string name;
+        std::optional<double> share_of_build;
+        std::optional<std::size_t> pieces_written;  // in the new build's folder
+    };
+    std::vector<IndexKillPoint> points = {
+        {"first piece written", std::nullopt, 1},
+        {"half the pieces written", std::nullopt, pieces / 2},
+        {"every piece written", std::nullopt, pieces},
+        {"new manifest there", std::nullopt, pieces + 1},
+    };
+    for (int eighth = 1; eighth <= 12; ++eighth) {
+        points.push_back({std::to_string(eighth) + "/8 of a build", eighth / 8.0, std::nullopt});
+    }
+    // The files of the build's folder that is neither the former one nor done, plus one once
+    // the manifest is no longer the former one.
+    const auto progress = [&] {
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
+            if (entry.is_directory() && entry.path().filename() != former_build) {
+                files = std::max<std::size_t>(files, FilesUnder(entry.path().string()).size());
+            }
+        }
+        return files + (GetFile(out + "tolvane-index/manifest.js") != former_manifest ? 1 : 0);
+    };
+    std::map<std::string, int> outcomes;
+    for (const IndexKillPoint& point : points) {
+        SCOPED_TRACE(point.name);
         std::filesystem::remove_all(out);
         std::filesystem::copy(former_folder, out, std::filesystem::copy_options::recursive);
         const pid_t child = Start(out, list_file);
-        std::this_thread::sleep_for(std::chrono::duration<double>(tenth / 10.0 * build_seconds));
+        if (point.pieces_written) {
+            while (::waitpid(child, nullptr, WNOHANG) == 0 && progress() < *point.pieces_written) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        } else {
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(*point.share_of_build * build_seconds));
+        }
         ::kill(child, SIGKILL);
         Built(child);
 
         const SeenIndex seen = SeeIndex(out);
         EXPECT_TRUE(seen == former || seen == built) << seen.manifest;
-        if (seen == former) {
-            EXPECT_NE(GetFile(out + "engine.js"), built_script) << "engine.js before the index";
-        }
+        const bool new_script = GetFile(out + "engine.js") == built_script;
+        EXPECT_FALSE(seen == former && new_script) << "engine.js is written after the index";
+        ++outcomes[std::string(seen == former ? "former" : "new") + " index, " +
+                   (new_script ? "new" : "former") + " engine.js"];
         // Besides the manifest, only folders: the pieces named and those of a killed build,
         // which the next build removes.
         for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
@@ -272,6 +312,9 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
                 << name;
         }
     }
+    // The kills fell before, inside and after the index's replacement.
+    EXPECT_GE(outcomes["former index, former engine.js"], 1);
+    EXPECT_GE(outcomes["new index, new engine.js"], 1);
     ASSERT_TRUE(Built(Start(out, list_file)));
     EXPECT_EQ(FolderListing(out + "tolvane-index"),
               testing::ReadIndexPart(out + "tolvane-index/manifest.js").value["build"].text +

@@ -281,7 +281,8 @@ TEST_F(CommandRunTest, ScansBuildTheFullTextIndexUnlessCaptionsOnly) {
     EXPECT_EQ(result.status, kExitBuilt) << result.errors;
     EXPECT_EQ(result.errors, "");
     const testing::ReadIndex index = testing::ReadWholeIndex(export_folder);
-    EXPECT_EQ(index.manifest["pages"].number, 10);
+    // Every scanned page once: same-about.html is a link to about.html.
+    EXPECT_EQ(index.manifest["pages"].number, FixtureSitePages().size() - 1);
     EXPECT_NE(GetFile(export_folder + "engine.js").find("var FullText = 1;"), std::string::npos);
 
     result = Run({"--scan", fixture.Site(), "--captions-only", "-o", export_folder});

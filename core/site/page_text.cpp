@@ -302,6 +302,7 @@ class SectionWriter {
                 continue;
             }
             if (node != content && IsLeftOut(node, leave_out_frame)) {
+                Separate(node, tag);  // a block left out still stands between words
                 continue;
             }
             if (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !Enter(node, tag)) {
@@ -332,9 +333,7 @@ class SectionWriter {
             LinksToItself(element, sections_.back().id)) {
             return false;
         }
-        if (kSeparatingTags[tag]) {
-            out_.Separate();
-        }
+        Separate(element, tag);
         return true;
     }
 
@@ -342,8 +341,13 @@ class SectionWriter {
         if (element == heading_) {
             heading_ = nullptr;
             Into(&sections_.back().text);
-        } else if (element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
-                   kSeparatingTags[tag]) {
+        } else {
+            Separate(element, tag);
+        }
+    }
+
+    void Separate(const GumboNode* element, GumboTag tag) {
+        if (element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && kSeparatingTags[tag]) {
             out_.Separate();
         }
     }

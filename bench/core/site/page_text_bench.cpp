@@ -1,7 +1,8 @@
 // Reading the searchable text of every page of a real documentation site (Debian's Python
 // documentation: about 530 pages, 51 MB of HTML), one PageReader in one thread. Shown apart:
 // the first run (a new reader whose parser memory is touched for the first time, as in a
-// build), runs with a new reader each, and runs that reuse one reader, as a build's thread does.
+// build), runs with a new reader each, and runs that reuse one reader, as a build's thread does;
+// then two readers in two threads, each taking every other page, as the build reads.
 //
 // Target: the build reads the whole site in about 2 s with two readers in two threads, so one
 // reader must read at 13 MB/s or more (warm).
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -61,6 +63,21 @@ Reading ReadAll(tolvane::PageReader& reader, const Site& site) {
     return reading;
 }
 
+// Two readers in two threads, each reading every other page.
+double ReadInTwoThreads(const Site& site) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto read_every_other = [&site](std::size_t first) {
+        tolvane::PageReader reader;
+        for (std::size_t k = first; k < site.pages.size(); k += 2) {
+            reader.ReadText(site.pages[k]);
+        }
+    };
+    std::thread other(read_every_other, 1);
+    read_every_other(0);
+    other.join();
+    return SecondsSince(start);
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -91,15 +108,18 @@ int main(int argc, char** argv) {
                 first.text_bytes / 1e6);
     std::vector<double> fresh;
     std::vector<double> reused;
+    std::vector<double> two_threads;
     tolvane::PageReader reader;
     for (int run = 0; run < runs; ++run) {
         tolvane::PageReader new_reader;
         fresh.push_back(ReadAll(new_reader, site).seconds);
         reused.push_back(ReadAll(reader, site).seconds);
+        two_threads.push_back(ReadInTwoThreads(site));
     }
     std::printf("%-34s %10s %13s\n", "one thread", "time", "rate");
     PrintRow("first run (new reader)", first.seconds, site);
     PrintRow("new reader each run (median)", Median(fresh), site);
     PrintRow("one reader reused (median)", Median(reused), site);
+    PrintRow("two readers, two threads (median)", Median(two_threads), site);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "core/files/paths.h"
 #include "core/files/text_file.h"
 #include "core/site/page_parse.h"
 #include "core/site/page_summary.h"
@@ -301,7 +300,7 @@ class SectionWriter {
                 Leave(node, tag);
                 continue;
             }
-            if (node != content && IsLeftOut(node, leave_out_frame)) {
+            if (IsLeftOut(node, leave_out_frame)) {
                 Separate(node, tag);  // a block left out still stands between words
                 continue;
             }

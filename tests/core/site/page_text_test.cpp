@@ -105,6 +105,7 @@ TEST(PageTextTest, MainContentAndWhatIsLeftOut) {
         {"references decoded, no-break space kept", "&lt;x&gt; &amp; a&nbsp;b",
          "<x> & a\xC2\xA0"
          "b"},
+        {"a main content marked to leave out", "<main data-tolvane-ignore>m</main><p>p</p>", ""},
         {"an empty page", "", ""},
     };
     PageReader reader;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/site/page_summary.h"
 
@@ -62,6 +63,30 @@ class MarkedText {
 // in when it is not UTF-8: the one its <meta> declares, else Windows-1252 for bytes that are
 // not valid UTF-8; "" for UTF-8.
 std::string LegacyEncodingOf(const GumboNode* head, std::string_view text);
+
+// Calls `visit` with each element of the tree under `root` (a document or an element, itself
+// included), in tree order. Template contents are no part of the document a browser shows, so
+// they are left out. Walks with a stack of its own: the page chooses how deep the elements go.
+template <typename Visit>
+void ForEachElement(const GumboNode* root, Visit visit) {
+    std::vector<const GumboNode*> pending = {root};
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT) {
+            visit(node);
+            children = &node->v.element.children;
+        } else {
+            continue;
+        }
+        for (unsigned i = children->length; i-- > 0;) {
+            pending.push_back(static_cast<const GumboNode*>(children->data[i]));
+        }
+    }
+}
 
 bool IsHtmlElement(const GumboNode* node, GumboTag tag);
 

@@ -173,30 +173,14 @@ bool HeadEnded(const GumboNode* html) {
     return false;
 }
 
-// Walks the document in tree order. Template contents are no part of the document a browser
-// shows, so they are left out.
-PageFacts CollectFacts(const GumboNode* document) {
+PageFacts CollectFacts(const GumboNode* root) {
     PageFacts facts;
-    std::vector<const GumboNode*> pending = {document};
-    while (!pending.empty()) {
-        const GumboNode* node = pending.back();
-        pending.pop_back();
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT) {
-            children = &node->v.document.children;
-        } else if (node->type == GUMBO_NODE_ELEMENT) {
-            facts.Note(node);
-            if (IsHtmlElement(node, GUMBO_TAG_HTML)) {
-                facts.head_ended = HeadEnded(node);
-            }
-            children = &node->v.element.children;
+    ForEachElement(root, [&facts](const GumboNode* element) {
+        facts.Note(element);
+        if (IsHtmlElement(element, GUMBO_TAG_HTML)) {
+            facts.head_ended = HeadEnded(element);
         }
-        if (children != nullptr) {
-            for (unsigned i = children->length; i-- > 0;) {
-                pending.push_back(static_cast<const GumboNode*>(children->data[i]));
-            }
-        }
-    }
+    });
     return facts;
 }
 

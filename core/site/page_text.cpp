@@ -16,10 +16,6 @@ namespace {
 // The first read of a page; most pages of a documentation site fit.
 constexpr std::size_t kFirstReadBytes = std::size_t{1} << 16;
 
-const GumboVector& ChildrenOf(const GumboNode* node) {
-    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-}
-
 const GumboNode* Child(const GumboVector& children, unsigned i) {
     return static_cast<const GumboNode*>(children.data[i]);
 }
@@ -162,26 +158,9 @@ struct PageOutline {
     }
 };
 
-// Walks the whole tree with a stack of its own (the page chooses how deep it goes). The
-// contents of <template> are no part of the document a browser shows.
 PageOutline OutlineOf(const GumboNode* document) {
     PageOutline outline;
-    std::vector<const GumboNode*> pending = {document};
-    while (!pending.empty()) {
-        const GumboNode* node = pending.back();
-        pending.pop_back();
-        if (node->type == GUMBO_NODE_ELEMENT) {
-            outline.Note(node);
-        } else if (node->type != GUMBO_NODE_DOCUMENT) {
-            continue;
-        }
-        const GumboVector& children = ChildrenOf(node);
-        for (unsigned i = children.length; i-- > 0;) {
-            if (Child(children, i)->type == GUMBO_NODE_ELEMENT) {
-                pending.push_back(Child(children, i));
-            }
-        }
-    }
+    ForEachElement(document, [&outline](const GumboNode* element) { outline.Note(element); });
     return outline;
 }
 
@@ -200,25 +179,14 @@ const GumboNode* FirstElementChildWithContent(const GumboNode* element) {
 
 // The id of the first <a> inside `heading` that has an id or a name, or "".
 std::string_view AnchorIdInside(const GumboNode* heading) {
-    std::vector<const GumboNode*> pending = {heading};
-    while (!pending.empty()) {
-        const GumboNode* node = pending.back();
-        pending.pop_back();
-        if (IsHtmlElement(node, GUMBO_TAG_A)) {
-            for (const char* name : {"id", "name"}) {
-                if (const std::string_view id = AttributeValue(node, name); !id.empty()) {
-                    return id;
-                }
-            }
+    std::string_view id;
+    ForEachElement(heading, [&id](const GumboNode* element) {
+        if (id.empty() && IsHtmlElement(element, GUMBO_TAG_A)) {
+            id = AttributeValue(element, "id");
+            id = id.empty() ? AttributeValue(element, "name") : id;
         }
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = children.length; i-- > 0;) {
-            if (Child(children, i)->type == GUMBO_NODE_ELEMENT) {
-                pending.push_back(Child(children, i));
-            }
-        }
-    }
-    return {};
+    });
+    return id;
 }
 
 // What page.html#id points at to show `heading`: its own id, else that of the <section> or

@@ -64,9 +64,15 @@ constexpr std::array<bool, GUMBO_TAG_LAST + 1> UnreadTags() {
 constexpr std::array<bool, GUMBO_TAG_LAST + 1> kUnreadTags = UnreadTags();
 
 // The parts of a page around its content, left out when the body stands for the main content.
-bool IsPageFrame(GumboTag tag) {
-    return tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_HEADER || tag == GUMBO_TAG_FOOTER ||
-           tag == GUMBO_TAG_ASIDE;
+// A <header> or <footer> inside an <article> or <section> is that part's own (its title, say),
+// not the page's.
+bool IsPageFrame(GumboTag tag, bool in_sectioning) {
+    return tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_ASIDE ||
+           (!in_sectioning && (tag == GUMBO_TAG_HEADER || tag == GUMBO_TAG_FOOTER));
+}
+
+bool IsSectioning(GumboTag tag) {
+    return tag == GUMBO_TAG_ARTICLE || tag == GUMBO_TAG_SECTION;
 }
 
 // True for an inline style that hides the element: "display:none" in any spacing and case.
@@ -80,9 +86,9 @@ bool StyleHides(std::string_view style) {
     return AsciiLowerCase(compact).find("display:none") != std::string::npos;
 }
 
-bool IsLeftOut(const GumboNode* element, bool leave_out_frame) {
+bool IsLeftOut(const GumboNode* element, bool leave_out_frame, bool in_sectioning) {
     const GumboElement& e = element->v.element;
-    if (kUnreadTags[e.tag] || (leave_out_frame && IsPageFrame(e.tag))) {
+    if (kUnreadTags[e.tag] || (leave_out_frame && IsPageFrame(e.tag, in_sectioning))) {
         return true;
     }
     if (e.attributes.length == 0) {
@@ -268,7 +274,7 @@ class SectionWriter {
                 Leave(node, tag);
                 continue;
             }
-            if (IsLeftOut(node, leave_out_frame)) {
+            if (IsLeftOut(node, leave_out_frame, sectioning_depth_ > 0)) {
                 Separate(node, tag);  // a block left out still stands between words
                 continue;
             }
@@ -288,6 +294,7 @@ class SectionWriter {
 
     // False when the element's content is no part of the text.
     bool Enter(const GumboNode* element, GumboTag tag) {
+        sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
         if (heading_ == nullptr && IsHeading(tag)) {
             heading_ = element;
             PageSection& section = sections_.emplace_back();
@@ -305,6 +312,8 @@ class SectionWriter {
     }
 
     void Leave(const GumboNode* element, GumboTag tag) {
+        sectioning_depth_ -=
+            element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && IsSectioning(tag) ? 1 : 0;
         if (element == heading_) {
             heading_ = nullptr;
             Into(&sections_.back().text);
@@ -321,6 +330,7 @@ class SectionWriter {
 
     std::vector<PageSection>& sections_;
     const GumboNode* heading_ = nullptr;  // the heading being read, if any
+    int sectioning_depth_ = 0;            // <article> and <section> elements open
     CollapsingText out_{nullptr};
 };
 

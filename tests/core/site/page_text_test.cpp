@@ -85,6 +85,10 @@ TEST(PageTextTest, MainContentAndWhatIsLeftOut) {
          "A B"},
         {"the frame inside <main> is content", "<main><header>Top</header><p>x</p></main>",
          "Top x"},
+        {"an article's own header and footer are content, its nav and aside are not",
+         "<header>H</header><article><header>A1</header><nav>N</nav>1<footer>F1</footer>"
+         "</article><article><section><header>A2</header><aside>S</aside>2</section></article>",
+         "A1 1 F1 A2 2"},
         {"hidden, aria-hidden, display:none",
          "<p hidden>h</p><p aria-hidden=TRUE>a</p><p aria-hidden=false>shown</p>"
          "<p style='color:red;Display :\nNONE'>d</p><p style='display:inline'>inline</p>",

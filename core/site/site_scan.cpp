@@ -182,8 +182,10 @@ void SiteScanner::TellApartSameCaptions(std::size_t first) {
         if (uses[caption] < 2) {
             continue;
         }
-        const std::string heading = FirstHeadingCaption(reader_, page_paths_[k]);
-        if (!heading.empty() && heading != caption) {
+        std::string heading = FirstHeadingCaption(reader_, page_paths_[k]);
+        if (heading.size() > caption.size() && heading.starts_with(caption)) {
+            caption = std::move(heading);  // "Index – A" says all that "Index" says
+        } else if (!heading.empty() && heading != caption) {
             caption += kCaptionHeadingSeparator;
             caption += heading;
         }

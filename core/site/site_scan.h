@@ -82,7 +82,8 @@ class SiteScanner {
     void DropSharedTitleParts(std::size_t first);
     // Captions of pages_[first...] that two or more pages share, each followed by " — " and its
     // page's first heading (its first <h1>, else its first heading) where that heading says
-    // something else. Only these pages are read again, whole.
+    // something else, or replaced by the heading when it begins with the caption. Only these
+    // pages are read again, whole.
     void TellApartSameCaptions(std::size_t first);
 
     std::string link_prefix_;

@@ -98,6 +98,7 @@ TEST(SiteScanTest, PagesWithTheSameCaptionAreToldApartByTheirFirstHeading) {
          "Intro \xE2\x80\x94 First &amp; only"},
         {"b", "<title>Intro | Docs</title><h3>Any level</h3>", "Intro \xE2\x80\x94 Any level"},
         {"c", "<title>Intro | Docs</title><h1>Intro</h1>", "Intro"},
+        {"c2", "<title>Intro | Docs</title><h1>Intro \xE2\x80\x93 C</h1>", "Intro \xE2\x80\x93 C"},
         {"d", "<title>Intro | Docs</title><p>No heading</p>", "Intro"},
         {"e", "<title>Other | Docs</title><h1>Heading</h1>", "Other"},
     };

@@ -4,11 +4,16 @@
 // build), runs with a new reader each, and runs that reuse one reader, as a build's thread does;
 // then two readers in two threads, each taking every other page, as the build reads.
 //
+// Beside each wall-clock time, the reading thread's CPU time: on a machine that other work keeps
+// busy, it shows what the reader itself costs.
+//
 // Target: the build reads the whole site in about 2 s with two readers in two threads, so one
 // reader must read at 13 MB/s or more (warm).
 //
 // Usage: page_text_bench [SITE]   (default /usr/share/doc/python3.11/html, installed by
 // scripts/install-deps --bench); TOLVANE_BENCH_RUNS sets the warm runs (5).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -43,8 +48,16 @@ Site FindPages(const std::string& folder) {
     return site;
 }
 
+// The calling thread's CPU time so far, in seconds.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 struct Reading {
     double seconds = 0;
+    double cpu_seconds = 0;
     std::size_t sections = 0;
     std::size_t text_bytes = 0;
 };
@@ -52,6 +65,7 @@ struct Reading {
 Reading ReadAll(tolvane::PageReader& reader, const Site& site) {
     Reading reading;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadCpuSeconds();
     for (const std::string& page : site.pages) {
         const tolvane::PageText text = reader.ReadText(page);
         reading.sections += text.sections.size();
@@ -60,6 +74,7 @@ Reading ReadAll(tolvane::PageReader& reader, const Site& site) {
         }
     }
     reading.seconds = SecondsSince(start);
+    reading.cpu_seconds = ThreadCpuSeconds() - cpu_start;
     return reading;
 }
 
@@ -83,8 +98,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void PrintRow(const char* name, double seconds, const Site& site) {
-    std::printf("%-34s %8.3f s %8.1f MB/s\n", name, seconds, site.bytes / 1e6 / seconds);
+// A row of the table; a `cpu_seconds` of 0 leaves the CPU columns empty.
+void PrintRow(const char* name, double seconds, double cpu_seconds, const Site& site) {
+    std::printf("%-34s %8.3f s %7.1f MB/s", name, seconds, site.bytes / 1e6 / seconds);
+    if (cpu_seconds > 0) {
+        std::printf(" %8.3f s %7.1f MB/s", cpu_seconds, site.bytes / 1e6 / cpu_seconds);
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -107,19 +127,25 @@ int main(int argc, char** argv) {
     std::printf("text: %zu sections, %.1f MB of visible text\n", first.sections,
                 first.text_bytes / 1e6);
     std::vector<double> fresh;
+    std::vector<double> fresh_cpu;
     std::vector<double> reused;
+    std::vector<double> reused_cpu;
     std::vector<double> two_threads;
     tolvane::PageReader reader;
     for (int run = 0; run < runs; ++run) {
         tolvane::PageReader new_reader;
-        fresh.push_back(ReadAll(new_reader, site).seconds);
-        reused.push_back(ReadAll(reader, site).seconds);
+        const Reading fresh_run = ReadAll(new_reader, site);
+        fresh.push_back(fresh_run.seconds);
+        fresh_cpu.push_back(fresh_run.cpu_seconds);
+        const Reading reused_run = ReadAll(reader, site);
+        reused.push_back(reused_run.seconds);
+        reused_cpu.push_back(reused_run.cpu_seconds);
         two_threads.push_back(ReadInTwoThreads(site));
     }
-    std::printf("%-34s %10s %13s\n", "one thread", "time", "rate");
-    PrintRow("first run (new reader)", first.seconds, site);
-    PrintRow("new reader each run (median)", Median(fresh), site);
-    PrintRow("one reader reused (median)", Median(reused), site);
-    PrintRow("two readers, two threads (median)", Median(two_threads), site);
+    std::printf("%-34s %10s %12s %10s %12s\n", "", "wall time", "rate", "CPU time", "rate");
+    PrintRow("first run (new reader)", first.seconds, first.cpu_seconds, site);
+    PrintRow("new reader each run (median)", Median(fresh), Median(fresh_cpu), site);
+    PrintRow("one reader reused (median)", Median(reused), Median(reused_cpu), site);
+    PrintRow("two readers, two threads (median)", Median(two_threads), 0, site);
     return 0;
 }

@@ -173,6 +173,7 @@ bool HeadEnded(const GumboNode* html) {
     return false;
 }
 
+// The facts of the tree under `root`: the document, or only its <head> for the encoding.
 PageFacts CollectFacts(const GumboNode* root) {
     PageFacts facts;
     ForEachElement(root, [&facts](const GumboNode* element) {

@@ -1,7 +1,5 @@
 #include "core/site/page_summary.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -10,6 +8,7 @@
 #include "core/files/encodings.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
+#include "core/site/page_parse.h"
 #include "core/site/text_encoding.h"
 
 namespace tolvane {
@@ -97,21 +96,6 @@ void* ArenaAllocate(void* arena, std::size_t size) {
 
 void ArenaFree(void* /*arena*/, void* /*piece*/) {}
 
-bool IsHtmlElement(const GumboNode* node, GumboTag tag) {
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag &&
-           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-bool IsText(const GumboNode* node) {
-    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-           node->type == GUMBO_NODE_CDATA;
-}
-
-std::string_view AttributeValue(const GumboNode* element, const char* name) {
-    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
-    return attribute != nullptr ? std::string_view(attribute->value) : std::string_view();
-}
-
 // True when a robots <meta> content ("noindex, follow") holds "noindex" or "none".
 bool SaysNoIndex(std::string_view content) {
     const std::string lower = AsciiLowerCase(content);
@@ -189,30 +173,15 @@ bool HeadEnded(const GumboNode* html) {
     return false;
 }
 
-// Walks the document in tree order. Template contents are no part of the document a browser
-// shows, so they are left out.
-PageFacts CollectFacts(const GumboNode* document) {
+// The facts of the tree under `root`: the document, or only its <head> for the encoding.
+PageFacts CollectFacts(const GumboNode* root) {
     PageFacts facts;
-    std::vector<const GumboNode*> pending = {document};
-    while (!pending.empty()) {
-        const GumboNode* node = pending.back();
-        pending.pop_back();
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT) {
-            children = &node->v.document.children;
-        } else if (node->type == GUMBO_NODE_ELEMENT) {
-            facts.Note(node);
-            if (IsHtmlElement(node, GUMBO_TAG_HTML)) {
-                facts.head_ended = HeadEnded(node);
-            }
-            children = &node->v.element.children;
+    ForEachElement(root, [&facts](const GumboNode* element) {
+        facts.Note(element);
+        if (IsHtmlElement(element, GUMBO_TAG_HTML)) {
+            facts.head_ended = HeadEnded(element);
         }
-        if (children != nullptr) {
-            for (unsigned i = children->length; i-- > 0;) {
-                pending.push_back(static_cast<const GumboNode*>(children->data[i]));
-            }
-        }
-    }
+    });
     return facts;
 }
 
@@ -311,9 +280,22 @@ std::size_t FindEndTag(std::string_view html, std::size_t at, std::string_view n
     return std::string_view::npos;
 }
 
-// Raises a PageLimitError when the elements of `html`, as its tags open and close them, nest
-// deeper than kMaxNestingDepth. Read in one pass, ahead of the parser, whose time would grow
-// with the depth: comments and the text of <script>, <style> and the like are passed over.
+}  // namespace
+
+void ResetArena(PageReader::Arena& arena) {
+    arena.Reset();
+}
+
+GumboParse::GumboParse(PageReader::Arena& arena, std::string_view text) {
+    options_.allocator = ArenaAllocate;
+    options_.deallocator = ArenaFree;
+    options_.userdata = &arena;
+    options_.max_errors = 0;
+    output_ = gumbo_parse_with_options(&options_, text.data(), text.size());
+}
+
+// Read in one pass, ahead of the parser, whose time would grow with the depth: comments and the
+// text of <script>, <style> and the like are passed over.
 void CheckNesting(std::string_view html) {
     int depth = 0;
     int foreign = 0;  // <svg> and <math> elements open
@@ -372,26 +354,40 @@ void CheckNesting(std::string_view html) {
     }
 }
 
-class GumboParse {
-  public:
-    GumboParse(PageReader::Arena& arena, std::string_view text) {
-        options_.allocator = ArenaAllocate;
-        options_.deallocator = ArenaFree;
-        options_.userdata = &arena;
-        options_.max_errors = 0;
-        output_ = gumbo_parse_with_options(&options_, text.data(), text.size());
+MarkedText::MarkedText(std::string_view bytes) {
+    std::size_t mark_length = 0;
+    marked_encoding_ = ByteOrderMarkEncoding(bytes, mark_length);
+    rest_ = bytes.substr(mark_length);
+    // A page in UTF-16 is read as UTF-8 after conversion; one in UTF-8 without its mark.
+    if (HasMark() && !IsUtf8Name(marked_encoding_)) {
+        converted_ = ConvertToUtf8(rest_, marked_encoding_);
     }
-    // The arena takes the tree back as a whole; nothing to free one by one.
-    ~GumboParse() = default;
-    GumboParse(const GumboParse&) = delete;
-    GumboParse& operator=(const GumboParse&) = delete;
+}
 
-    const GumboNode* Document() const { return output_->document; }
+void ThrowNamingPage(const std::string& path, const PageLimitError& error) {
+    throw PageLimitError("Skipped page \"" + AbsolutePath(path) + "\": " + error.what());
+}
 
-  private:
-    GumboOptions options_ = kGumboDefaultOptions;
-    GumboOutput* output_ = nullptr;
-};
+std::string LegacyEncodingOf(const GumboNode* head, std::string_view text) {
+    return LegacyEncoding(CollectFacts(head), text, true);
+}
+
+bool IsHtmlElement(const GumboNode* node, GumboTag tag) {
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag &&
+           node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+bool IsText(const GumboNode* node) {
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+           node->type == GUMBO_NODE_CDATA;
+}
+
+std::string_view AttributeValue(const GumboNode* element, const char* name) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
+    return attribute != nullptr ? std::string_view(attribute->value) : std::string_view();
+}
+
+namespace {
 
 // Converted text with its character references still in it, decoded as a title would be.
 std::string DecodeReferences(PageReader::Arena& arena, const std::string& text) {
@@ -429,13 +425,8 @@ std::string CaptionOf(PageReader::Arena& arena, const GumboNode* source, bool de
 std::optional<PageSummary> TrySummarize(PageReader::Arena& arena, std::string_view bytes,
                                         bool complete) {
     arena.Reset();
-    std::size_t mark_length = 0;
-    const std::string marked_encoding = ByteOrderMarkEncoding(bytes, mark_length);
-    // A page in UTF-16 is read as UTF-8 after conversion; one in UTF-8 without its mark.
-    const std::string converted = !marked_encoding.empty() && !IsUtf8Name(marked_encoding)
-                                      ? ConvertToUtf8(bytes.substr(mark_length), marked_encoding)
-                                      : std::string();
-    const std::string_view text = converted.empty() ? bytes.substr(mark_length) : converted;
+    const MarkedText marked(bytes);
+    const std::string_view text = marked.Text();
     if (text.size() > kMaxParsedPageBytes) {
         ThrowOverSize();
     }
@@ -448,7 +439,7 @@ std::optional<PageSummary> TrySummarize(PageReader::Arena& arena, std::string_vi
         return std::nullopt;
     }
     const std::string legacy =
-        marked_encoding.empty() ? LegacyEncoding(facts, text, complete) : std::string();
+        marked.HasMark() ? std::string() : LegacyEncoding(facts, text, complete);
     PageSummary summary;
     summary.noindex = facts.noindex;
     summary.caption = CaptionOf(arena, facts.title, false, legacy);
@@ -473,7 +464,7 @@ PageSummary PageReader::ReadPage(const std::string& path) {
     try {
         return ReadWithinLimits(path);
     } catch (const PageLimitError& error) {
-        throw PageLimitError("Skipped page \"" + AbsolutePath(path) + "\": " + error.what());
+        ThrowNamingPage(path, error);
     }
 }
 

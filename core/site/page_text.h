@@ -15,10 +15,11 @@ struct PageSection {
 };
 
 // What the full-text index takes from a web page (docs/full-text-index.md says which parts of
-// a page are read and which are left out).
+// a page are read and which are left out). PageReader::ReadText and PageReader::TextOf
+// (core/site/page_summary.h) read it.
 struct PageText {
-    std::string lang;         // <html lang>, "" when missing
-    std::string description;  // <meta name="description">, whitespace collapsed
+    std::string lang;                   // <html lang>, "" when missing
+    std::string description;            // <meta name="description">, whitespace collapsed
     std::vector<PageSection> sections;  // in page order; the first is level 0, maybe empty
     bool operator==(const PageText&) const = default;
 };

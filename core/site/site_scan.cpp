@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "core/build/search_build.h"
@@ -92,6 +93,28 @@ std::string_view FileName(std::string_view path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+// Between a caption that several pages share and the heading that tells one of them apart.
+constexpr std::string_view kCaptionHeadingSeparator = " \xE2\x80\x94 ";  // " — "
+
+// The first <h1> of the page at `path`, else its first heading, as a caption (HTML, cut as
+// captions are); "" when it has none or cannot be read (any more).
+std::string FirstHeadingCaption(PageReader& reader, const std::string& path) {
+    PageText text;
+    try {
+        text = reader.ReadText(path);
+    } catch (const Error&) {
+        return {};
+    }
+    const auto h1 = std::find_if(text.sections.begin(), text.sections.end(),
+                                 [](const PageSection& section) { return section.level == 1; });
+    const auto any = std::find_if(text.sections.begin(), text.sections.end(),
+                                  [](const PageSection& section) { return section.level > 0; });
+    const auto first = h1 != text.sections.end() ? h1 : any;
+    return first == text.sections.end()
+               ? std::string()
+               : EscapeHtmlText(ShortenedText(first->heading, kMaxCaptionCharacters));
+}
+
 }  // namespace
 
 bool IsWebPageName(std::string_view name) {
@@ -135,6 +158,7 @@ void SiteScanner::ScanFolder(const std::string& folder) {
     const std::size_t first = pages_.size();
     ScanEntries(start, "", open_folders);
     DropSharedTitleParts(first);
+    TellApartSameCaptions(first);
 }
 
 void SiteScanner::DropSharedTitleParts(std::size_t first) {
@@ -145,6 +169,26 @@ void SiteScanner::DropSharedTitleParts(std::size_t first) {
     captions = WithoutSharedTitleParts(std::move(captions));
     for (std::size_t k = first; k < pages_.size(); ++k) {
         pages_[k].caption = std::move(captions[k - first]);
+    }
+}
+
+void SiteScanner::TellApartSameCaptions(std::size_t first) {
+    std::map<std::string, int> uses;
+    for (std::size_t k = first; k < pages_.size(); ++k) {
+        ++uses[pages_[k].caption];
+    }
+    for (std::size_t k = first; k < pages_.size(); ++k) {
+        std::string& caption = pages_[k].caption;
+        if (uses[caption] < 2) {
+            continue;
+        }
+        std::string heading = FirstHeadingCaption(reader_, page_paths_[k]);
+        if (heading.size() > caption.size() && heading.starts_with(caption)) {
+            caption = std::move(heading);  // "Index – A" says all that "Index" says
+        } else if (!heading.empty() && heading != caption) {
+            caption += kCaptionHeadingSeparator;
+            caption += heading;
+        }
     }
 }
 
@@ -280,6 +324,7 @@ void SiteScanner::AddPage(const std::string& path, const std::string& relative,
         summary.caption = EscapeHtmlText(CollapseWhitespace(Stem(name)));
     }
     pages_.push_back({PageLink(link_prefix_, relative), std::move(summary.caption)});
+    page_paths_.push_back(path);
     if (page_folders_.empty() || page_folders_.back() != real_folder) {
         page_folders_.push_back(real_folder);
     }

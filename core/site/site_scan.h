@@ -39,7 +39,8 @@ std::string PageLink(std::string_view prefix, std::string_view relative_path);
 // Left out: hidden files and folders (names beginning with "."), a "Tolvane Project" folder and
 // any folder that holds a generated engine.js beside an index.html (an earlier export),
 // symbolic links that lead out of the scanned folder or back into a folder being scanned,
-// and pages that ask not to be indexed. A page or folder below the scanned one that cannot be
+// and pages that ask not to be indexed. Pages of one folder whose captions come out the same are
+// told apart by their first headings. A page or folder below the scanned one that cannot be
 // read is counted and left out. A scan only reads.
 class SiteScanner {
   public:
@@ -79,12 +80,18 @@ class SiteScanner {
                  const std::string& real_folder);
     // The captions of pages_[first...] without the part of their titles that nearly all share.
     void DropSharedTitleParts(std::size_t first);
+    // Captions of pages_[first...] that two or more pages share, each followed by " — " and its
+    // page's first heading (its first <h1>, else its first heading) where that heading says
+    // something else, or replaced by the heading when it begins with the caption. Only these
+    // pages are read again, whole.
+    void TellApartSameCaptions(std::size_t first);
 
     std::string link_prefix_;
     Progress between_pages_;
     PageReader reader_;
     std::string root_;  // the real path of the folder being scanned
     std::vector<SitePage> pages_;
+    std::vector<std::string> page_paths_;  // the path each of pages_ was read from
     std::vector<std::string> skipped_;
     std::vector<std::string> scanned_roots_;  // real paths
     std::vector<std::string> page_folders_;   // the real folders pages were found in

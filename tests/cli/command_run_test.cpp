@@ -203,7 +203,7 @@ TEST_F(CommandRunTest, ScannedPagesFollowTheListAndAreSavedAsAList) {
                                   "--save-list", dir_ / "all", "-o", out_, list_});
     EXPECT_EQ(result.status, kExitBuilt) << result.errors;
     EXPECT_EQ(result.errors,
-              "tolvane-build: Added 10 pages; skipped 1 that was already in the list.\n");
+              "tolvane-build: Added 12 pages; skipped 1 that was already in the list.\n");
 
     std::vector<SitePage> expected = {{"https://example.com/about.html", "About, from the list"}};
     std::string saved = expected[0].link + "=" + expected[0].caption + "\r\n";

@@ -573,8 +573,8 @@ TEST_F(SearchPageTest, ResultsOfAScannedSiteOpenItsPagesFromTheExportFolder) {
     ASSERT_TRUE(view_->WaitFor("document.getElementById('tolvane-results')"));
 
     QStringList found;
-    for (const char* query :
-         {"fish", "about", "blog", "post", "grüße", "cafe", "broken", "naive", "unicode"}) {
+    for (const char* query : {"fish", "about", "blog", "post", "guide", "grüße", "cafe", "broken",
+                              "naive", "unicode"}) {
         const QStringList links = Links(QString::fromUtf8(query));
         EXPECT_FALSE(links.isEmpty()) << query;
         for (const QString& link : links) {

@@ -38,15 +38,17 @@ class FixtureSite {
 inline std::vector<SitePage> FixtureSitePages() {
     return {
         {"../index.html", "Fish &amp; Chips \xC3\xA9t\xC3\xA9 &lt;b&gt;"},
-        {"../about.html", "About us"},
+        {"../about.html", "About us \xE2\x80\x94 Not the caption"},
         {"../blog/index.htm", "The Blog"},
         {"../blog/2024/post.shtml", "post"},
         {"../blog/Old%20Post%20%231.html", "Old post number one"},
+        {"../guide.html", "Writing guide"},
         {"../latin.htm",
          "Gr\xC3\xBC\xC3\x9F"
          "e"},
         {"../legacy.html", "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D &amp; more"},
-        {"../same-about.html", "About us"},
+        {"../same-about.html", "About us \xE2\x80\x94 Not the caption"},
+        {"../team.html", "About us \xE2\x80\x94 Our team"},
         {"../tricky.HTML", "Broken &lt;b&gt;markup"},
         {"../undeclared.html", "Na\xC3\xAFve page"},
         {"../unicode.xhtml",

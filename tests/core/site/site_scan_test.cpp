@@ -85,6 +85,40 @@ TEST(SiteScanTest, ThePartOfTheTitlesThatEveryPageOfAFolderSharesIsDropped) {
               (std::vector<std::string>{"One | Example Docs", "Page a", "Page b", "Page c"}));
 }
 
+// Pages of one folder whose captions come out the same get their first heading after them.
+TEST(SiteScanTest, PagesWithTheSameCaptionAreToldApartByTheirFirstHeading) {
+    const TempFolder dir;
+    std::filesystem::create_directories(dir / "site");
+    const struct {
+        const char* name;
+        const char* page;
+        const char* caption;
+    } pages[] = {
+        {"a", "<title>Intro | Docs</title><h2>Later</h2><h1>First &amp; only</h1>",
+         "Intro \xE2\x80\x94 First &amp; only"},
+        {"b", "<title>Intro | Docs</title><h3>Any level</h3>", "Intro \xE2\x80\x94 Any level"},
+        {"c", "<title>Intro | Docs</title><h1>Intro</h1>", "Intro"},
+        {"c2", "<title>Intro | Docs</title><h1>Intro \xE2\x80\x93 C</h1>", "Intro \xE2\x80\x93 C"},
+        {"d", "<title>Intro | Docs</title><p>No heading</p>", "Intro"},
+        {"e", "<title>Other | Docs</title><h1>Heading</h1>", "Other"},
+    };
+    for (const auto& page : pages) {
+        PutFile(dir / ("site/" + std::string(page.name) + ".html"), page.page);
+    }
+    PutFile(dir / "Intro.html", "<h1>Intro</h1>");  // same caption, but no folder of its own
+    SiteScanner scanner("");
+    scanner.ScanPaths({dir / "site", dir / "Intro.html"});
+    std::vector<std::string> captions;
+    for (const SitePage& page : scanner.Pages()) {
+        captions.push_back(page.caption);
+    }
+    std::vector<std::string> expected = {"Intro"};
+    for (const auto& page : pages) {
+        expected.emplace_back(page.caption);
+    }
+    EXPECT_EQ(captions, expected);
+}
+
 TEST(SiteScanTest, MissingOrUnreadableFolderRaisesTheOpenError) {
     const TempFolder dir;
     PutFile(dir / "page.html", "<title>A page</title>");

@@ -475,7 +475,7 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
         expected.push_back(line);
     }
     EXPECT_EQ(Items(), expected);
-    EXPECT_EQ(messages.notices, Lines{"Added 11 pages."});
+    EXPECT_EQ(messages.notices, Lines{"Added 13 pages."});
     EXPECT_EQ(messages.notice_cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(testing::ShownCursor(), Qt::ArrowCursor);
     EXPECT_TRUE(messages.errors.empty());
@@ -487,7 +487,7 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
     // The same drop again finds every page listed already.
     testing::DropLocalFiles(GridViewport(page), {fixture.Site()});
     EXPECT_EQ(Items(), expected);
-    EXPECT_EQ(messages.notices.back(), "Added 0 pages; skipped 11 that were already in the list.");
+    EXPECT_EQ(messages.notices.back(), "Added 0 pages; skipped 13 that were already in the list.");
 }
 
 TEST_F(DatabasePageTest, DroppedPagesAndFoldersComeInTheScansOrder) {

@@ -1,0 +1,405 @@
+#include "core/site/page_text.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/files/text_file.h"
+#include "core/site/page_parse.h"
+#include "core/site/page_summary.h"
+#include "core/site/text_encoding.h"
+
+namespace tolvane {
+
+namespace {
+
+// The first read of a page; most pages of a documentation site fit.
+constexpr std::size_t kFirstReadBytes = std::size_t{1} << 16;
+
+const GumboNode* Child(const GumboVector& children, unsigned i) {
+    return static_cast<const GumboNode*>(children.data[i]);
+}
+
+bool HasAttribute(const GumboNode* element, const char* name) {
+    return gumbo_get_attribute(&element->v.element.attributes, name) != nullptr;
+}
+
+bool IsHeading(GumboTag tag) {
+    return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6;
+}
+
+// Elements that start on a line of their own (or a cell of their own): their ends separate
+// words, as <br> does. Everything else runs on with the text around it ("<b>a</b>b" is "ab").
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> SeparatingTags() {
+    std::array<bool, GUMBO_TAG_LAST + 1> separating{};
+    for (const GumboTag tag :
+         {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,     GUMBO_TAG_BLOCKQUOTE,
+          GUMBO_TAG_BODY,    GUMBO_TAG_BR,       GUMBO_TAG_CAPTION,   GUMBO_TAG_CENTER,
+          GUMBO_TAG_DD,      GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,       GUMBO_TAG_DIV,
+          GUMBO_TAG_DL,      GUMBO_TAG_DT,       GUMBO_TAG_FIELDSET,  GUMBO_TAG_FIGCAPTION,
+          GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,   GUMBO_TAG_FORM,      GUMBO_TAG_H1,
+          GUMBO_TAG_H2,      GUMBO_TAG_H3,       GUMBO_TAG_H4,        GUMBO_TAG_H5,
+          GUMBO_TAG_H6,      GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,    GUMBO_TAG_HR,
+          GUMBO_TAG_HTML,    GUMBO_TAG_LEGEND,   GUMBO_TAG_LI,        GUMBO_TAG_LISTING,
+          GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,       GUMBO_TAG_OL,
+          GUMBO_TAG_OPTION,  GUMBO_TAG_P,        GUMBO_TAG_PLAINTEXT, GUMBO_TAG_PRE,
+          GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_TABLE,     GUMBO_TAG_TBODY,
+          GUMBO_TAG_TD,      GUMBO_TAG_TEXTAREA, GUMBO_TAG_TFOOT,     GUMBO_TAG_TH,
+          GUMBO_TAG_THEAD,   GUMBO_TAG_TR,       GUMBO_TAG_UL,        GUMBO_TAG_XMP}) {
+        separating[tag] = true;
+    }
+    return separating;
+}
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> kSeparatingTags = SeparatingTags();
+
+// Elements whose content no reader sees as the page's text.
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> UnreadTags() {
+    std::array<bool, GUMBO_TAG_LAST + 1> unread{};
+    for (const GumboTag tag : {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_NOSCRIPT,
+                               GUMBO_TAG_TEMPLATE, GUMBO_TAG_HEAD, GUMBO_TAG_SVG}) {
+        unread[tag] = true;
+    }
+    return unread;
+}
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> kUnreadTags = UnreadTags();
+
+// The parts of a page around its content, left out when the body stands for the main content.
+// A <header> or <footer> inside an <article> or <section> is that part's own (its title, say),
+// not the page's.
+bool IsPageFrame(GumboTag tag, bool in_sectioning) {
+    return tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_ASIDE ||
+           (!in_sectioning && (tag == GUMBO_TAG_HEADER || tag == GUMBO_TAG_FOOTER));
+}
+
+bool IsSectioning(GumboTag tag) {
+    return tag == GUMBO_TAG_ARTICLE || tag == GUMBO_TAG_SECTION;
+}
+
+// True for an inline style that hides the element: "display:none" in any spacing and case.
+bool StyleHides(std::string_view style) {
+    std::string compact;
+    for (const char c : style) {
+        if (!IsHtmlWhitespace(c)) {
+            compact += c;
+        }
+    }
+    return AsciiLowerCase(compact).find("display:none") != std::string::npos;
+}
+
+bool IsLeftOut(const GumboNode* element, bool leave_out_frame, bool in_sectioning) {
+    const GumboElement& e = element->v.element;
+    if (kUnreadTags[e.tag] || (leave_out_frame && IsPageFrame(e.tag, in_sectioning))) {
+        return true;
+    }
+    if (e.attributes.length == 0) {
+        return false;
+    }
+    return HasAttribute(element, "hidden") || HasAttribute(element, "data-tolvane-ignore") ||
+           AsciiLowerCase(AttributeValue(element, "aria-hidden")) == "true" ||
+           StyleHides(AttributeValue(element, "style"));
+}
+
+// What a page's tree offers as its main content, and the page's own facts.
+struct PageOutline {
+    const GumboNode* html = nullptr;
+    const GumboNode* head = nullptr;
+    const GumboNode* body = nullptr;
+    const GumboNode* main = nullptr;       // the first <main>
+    const GumboNode* role_main = nullptr;  // the first element with role="main"
+    const GumboNode* article = nullptr;    // the first <article>
+    int articles = 0;
+    const GumboNode* description = nullptr;  // the first <meta name="description">
+
+    void Note(const GumboNode* element) {
+        const GumboElement& e = element->v.element;
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML) {
+            return;
+        }
+        switch (e.tag) {
+            case GUMBO_TAG_HTML:
+                html = html != nullptr ? html : element;
+                break;
+            case GUMBO_TAG_HEAD:
+                head = head != nullptr ? head : element;
+                break;
+            case GUMBO_TAG_BODY:
+                body = body != nullptr ? body : element;
+                break;
+            case GUMBO_TAG_MAIN:
+                main = main != nullptr ? main : element;
+                break;
+            case GUMBO_TAG_ARTICLE:
+                article = article != nullptr ? article : element;
+                ++articles;
+                break;
+            case GUMBO_TAG_META:
+                if (description == nullptr &&
+                    AsciiLowerCase(AttributeValue(element, "name")) == "description") {
+                    description = element;
+                }
+                break;
+            default:
+                break;
+        }
+        if (role_main == nullptr && e.attributes.length > 0 &&
+            AsciiLowerCase(CollapseWhitespace(AttributeValue(element, "role"))) == "main") {
+            role_main = element;
+        }
+    }
+
+    // The main content, and whether the page's frame (nav, header ...) is still in it.
+    const GumboNode* Content(bool& leave_out_frame) const {
+        leave_out_frame = false;
+        if (main != nullptr) {
+            return main;
+        }
+        if (role_main != nullptr) {
+            return role_main;
+        }
+        if (articles == 1) {
+            return article;
+        }
+        leave_out_frame = true;
+        return body;
+    }
+};
+
+PageOutline OutlineOf(const GumboNode* document) {
+    PageOutline outline;
+    ForEachElement(document, [&outline](const GumboNode* element) { outline.Note(element); });
+    return outline;
+}
+
+// The first element child of `element` that holds anything, or null. Empty elements before it
+// are anchors for links (Sphinx's <span id="label"></span>), not the section's start.
+const GumboNode* FirstElementChildWithContent(const GumboNode* element) {
+    const GumboVector& children = element->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const GumboNode* child = Child(children, i);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.children.length > 0) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The id of the first <a> inside `heading` that has an id or a name, or "".
+std::string_view AnchorIdInside(const GumboNode* heading) {
+    std::string_view id;
+    ForEachElement(heading, [&id](const GumboNode* element) {
+        if (id.empty() && IsHtmlElement(element, GUMBO_TAG_A)) {
+            id = AttributeValue(element, "id");
+            id = id.empty() ? AttributeValue(element, "name") : id;
+        }
+    });
+    return id;
+}
+
+// What page.html#id points at to show `heading`: its own id, else that of the <section> or
+// <div> it opens, else that of an anchor inside it.
+std::string_view SectionId(const GumboNode* heading) {
+    if (const std::string_view own = AttributeValue(heading, "id"); !own.empty()) {
+        return own;
+    }
+    const GumboNode* parent = heading->parent;
+    if ((IsHtmlElement(parent, GUMBO_TAG_SECTION) || IsHtmlElement(parent, GUMBO_TAG_DIV)) &&
+        FirstElementChildWithContent(parent) == heading) {
+        if (const std::string_view opened = AttributeValue(parent, "id"); !opened.empty()) {
+            return opened;
+        }
+    }
+    return AnchorIdInside(heading);
+}
+
+// A link in a heading back to the heading itself: the "¶" that documentation generators add.
+bool LinksToItself(const GumboNode* link, std::string_view id) {
+    const std::string_view href = AttributeValue(link, "href");
+    return !id.empty() && href.size() == id.size() + 1 && href.front() == '#' &&
+           href.substr(1) == id;
+}
+
+// Text appended with every run of whitespace made one blank, none at the ends: the blank
+// waits until a word follows.
+class CollapsingText {
+  public:
+    explicit CollapsingText(std::string* target) : target_(target) {}
+
+    void Append(std::string_view text) {
+        for (const char c : text) {
+            if (IsHtmlWhitespace(c)) {
+                blank_ = true;
+                continue;
+            }
+            if (blank_ && !target_->empty()) {
+                *target_ += ' ';
+            }
+            blank_ = false;
+            *target_ += c;
+        }
+    }
+    void Separate() { blank_ = true; }
+
+  private:
+    std::string* target_;
+    bool blank_ = false;
+};
+
+// Cuts the main content into sections as it walks it in tree order.
+class SectionWriter {
+  public:
+    explicit SectionWriter(std::vector<PageSection>& sections) : sections_(sections) {
+        sections_.emplace_back();
+        Into(&sections_.back().text);
+    }
+
+    void Walk(const GumboNode* content, bool leave_out_frame) {
+        struct Step {
+            const GumboNode* node;
+            bool leaving;
+        };
+        std::vector<Step> pending = {{content, false}};
+        while (!pending.empty()) {
+            const Step step = pending.back();
+            pending.pop_back();
+            const GumboNode* node = step.node;
+            if (IsText(node)) {
+                out_.Append(std::string_view(node->v.text.text));
+                continue;
+            }
+            if (node->type != GUMBO_NODE_ELEMENT) {
+                continue;
+            }
+            const GumboTag tag = node->v.element.tag;
+            if (step.leaving) {
+                Leave(node, tag);
+                continue;
+            }
+            if (IsLeftOut(node, leave_out_frame, sectioning_depth_ > 0)) {
+                Separate(node, tag);  // a block left out still stands between words
+                continue;
+            }
+            if (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !Enter(node, tag)) {
+                continue;
+            }
+            pending.push_back({node, true});
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;) {
+                pending.push_back({Child(children, i), false});
+            }
+        }
+    }
+
+  private:
+    void Into(std::string* target) { out_ = CollapsingText(target); }
+
+    // False when the element's content is no part of the text.
+    bool Enter(const GumboNode* element, GumboTag tag) {
+        sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
+        if (heading_ == nullptr && IsHeading(tag)) {
+            heading_ = element;
+            PageSection& section = sections_.emplace_back();
+            section.level = tag - GUMBO_TAG_H1 + 1;
+            section.id = SectionId(element);
+            Into(&section.heading);
+            return true;
+        }
+        if (heading_ != nullptr && tag == GUMBO_TAG_A &&
+            LinksToItself(element, sections_.back().id)) {
+            return false;
+        }
+        Separate(element, tag);
+        return true;
+    }
+
+    void Leave(const GumboNode* element, GumboTag tag) {
+        sectioning_depth_ -=
+            element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && IsSectioning(tag) ? 1 : 0;
+        if (element == heading_) {
+            heading_ = nullptr;
+            Into(&sections_.back().text);
+        } else {
+            Separate(element, tag);
+        }
+    }
+
+    void Separate(const GumboNode* element, GumboTag tag) {
+        if (element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && kSeparatingTags[tag]) {
+            out_.Separate();
+        }
+    }
+
+    std::vector<PageSection>& sections_;
+    const GumboNode* heading_ = nullptr;  // the heading being read, if any
+    int sectioning_depth_ = 0;            // <article> and <section> elements open
+    CollapsingText out_{nullptr};
+};
+
+PageText TextOfOutline(const PageOutline& outline) {
+    PageText text;
+    if (outline.html != nullptr) {
+        text.lang = CollapseWhitespace(AttributeValue(outline.html, "lang"));
+    }
+    if (outline.description != nullptr) {
+        text.description = CollapseWhitespace(AttributeValue(outline.description, "content"));
+    }
+    SectionWriter writer(text.sections);
+    bool leave_out_frame = false;
+    if (const GumboNode* content = outline.Content(leave_out_frame)) {
+        writer.Walk(content, leave_out_frame);
+    }
+    return text;
+}
+
+// The text of the page whose characters are `text`: UTF-8 once `encoding_known`, else as its
+// bytes and declaration tell, which a rare page needs parsed a second time for.
+PageText TextOfCharacters(PageReader::Arena& arena, std::string_view text, bool encoding_known) {
+    ResetArena(arena);
+    const GumboParse parse(arena, text);
+    const PageOutline outline = OutlineOf(parse.Document());
+    if (!encoding_known && outline.head != nullptr) {
+        if (const std::string legacy = LegacyEncodingOf(outline.head, text); !legacy.empty()) {
+            return TextOfCharacters(arena, ConvertToUtf8(text, legacy), true);
+        }
+    }
+    return TextOfOutline(outline);
+}
+
+[[noreturn]] void ThrowOverSize() {
+    throw PageLimitError("more than " + std::to_string(kMaxParsedPageBytes >> 20) +
+                         " MiB to parse");
+}
+
+}  // namespace
+
+PageText PageReader::TextOf(std::string_view page) {
+    const MarkedText marked(page);
+    if (marked.Text().size() > kMaxParsedPageBytes) {
+        ThrowOverSize();
+    }
+    CheckNesting(marked.Text());
+    return TextOfCharacters(*arena_, marked.Text(), marked.HasMark());
+}
+
+PageText PageReader::ReadText(const std::string& path) {
+    try {
+        ReadWhole(path);
+        return TextOf(bytes_);
+    } catch (const PageLimitError& error) {
+        ThrowNamingPage(path, error);
+    }
+}
+
+void PageReader::ReadWhole(const std::string& path) {
+    FileReader file(path);
+    bytes_.clear();
+    // Never more than one byte past the limit: that byte tells that the page goes beyond it.
+    std::size_t wanted = kFirstReadBytes;
+    while (file.ReadMore(bytes_, wanted)) {
+        wanted = std::min(bytes_.size(), kMaxParsedPageBytes + 1 - bytes_.size());
+        if (wanted == 0) {
+            ThrowOverSize();
+        }
+    }
+}
+
+}  // namespace tolvane

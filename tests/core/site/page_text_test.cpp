@@ -1,0 +1,202 @@
+#include "core/site/page_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "core/site/page_summary.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/site_fixture.h"
+
+namespace tolvane {
+
+void PrintTo(const PageSection& section, std::ostream* out) {
+    *out << "{" << section.level << " \"" << section.heading << "\" #" << section.id << " \""
+         << section.text << "\"}";
+}
+
+namespace {
+
+using testing::FixtureSite;
+using testing::MessageOf;
+using testing::PutFile;
+using testing::TempFolder;
+
+// The page's sections in one line: "heading: text" for each, joined with " | "; "text" alone
+// for section 0.
+std::string Outline(const PageText& text) {
+    std::string outline;
+    for (const PageSection& section : text.sections) {
+        if (&section != &text.sections.front()) {
+            outline += " | ";
+        }
+        if (section.level > 0) {
+            outline += "h" + std::to_string(section.level) + "#" + section.id + " " +
+                       section.heading + ": ";
+        }
+        outline += section.text;
+    }
+    return outline;
+}
+
+// A documentation generator's page: the main content marked with role="main", the three kinds
+// of section ids, "¶" anchors, and everything a reader never sees.
+TEST(PageTextTest, FixtureGuidePageGivesItsSectionsLanguageAndDescription) {
+    const FixtureSite fixture;
+    PageReader reader;
+    const PageText text = reader.ReadText(fixture.Site() + "/guide.html");
+    EXPECT_EQ(text.lang, "en-GB");
+    EXPECT_EQ(text.description, "How the guide is written.");
+    EXPECT_EQ(text.sections, (std::vector<PageSection>{
+                                 {0, "", "", "Before any heading."},
+                                 {1, "Style", "style", "Short sentences. One idea each."},
+                                 {2, "Word choice", "word-choice", "plain exact"},
+                                 {3, "Anchored", "anchor-id", "Text of the anchored section."},
+                                 {4, "No id back to the top", "", "Last words."},
+                             }));
+}
+
+TEST(PageTextTest, FixturePagesWithMainContentAndInALegacyEncoding) {
+    const FixtureSite fixture;
+    PageReader reader;
+    const PageText team = reader.ReadText(fixture.Site() + "/team.html");
+    EXPECT_EQ(team.lang, "");
+    EXPECT_EQ(team.description, "");
+    EXPECT_EQ(Outline(team), " | h1#team Our team: Five people.");
+    // Windows-1252, declared: the text comes out in UTF-8, references decoded.
+    EXPECT_EQ(Outline(reader.ReadText(fixture.Site() + "/legacy.html")),
+              "Caf\xC3\xA9 au lait, \xE2\x80\x9Cquoted\xE2\x80\x9D \xC3\xA9");
+}
+
+TEST(PageTextTest, MainContentAndWhatIsLeftOut) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string outline;
+    } cases[] = {
+        {"<main> first", "<nav>N</nav><div role=main>R</div><article>A</article><main>M</main>",
+         "M"},
+        {"then role=main", "<article>A</article><div role=\" Main \">R</div>", "R"},
+        {"then the only <article>", "<nav>N</nav><article>A</article><p>P</p>", "A"},
+        {"two articles: the body without its frame",
+         "<header>H</header><article>A</article><nav>N</nav><article>B</article>"
+         "<aside>S</aside><footer>F</footer>",
+         "A B"},
+        {"the frame inside <main> is content", "<main><header>Top</header><p>x</p></main>",
+         "Top x"},
+        {"an article's own header and footer are content, its nav and aside are not",
+         "<header>H</header><article><header>A1</header><nav>N</nav>1<footer>F1</footer>"
+         "</article><article><section><header>A2</header><aside>S</aside>2</section></article>",
+         "A1 1 F1 A2 2"},
+        {"hidden, aria-hidden, display:none",
+         "<p hidden>h</p><p aria-hidden=TRUE>a</p><p aria-hidden=false>shown</p>"
+         "<p style='color:red;Display :\nNONE'>d</p><p style='display:inline'>inline</p>",
+         "shown inline"},
+        {"data-tolvane-ignore with all inside, headings too",
+         "<p>kept</p><div data-tolvane-ignore><h2>Crumbs</h2><p>x</p></div><p>also</p>",
+         "kept also"},
+        {"never read",
+         "<p>text</p><script>s</script><style>t</style><noscript>n</noscript>"
+         "<template><p>t</p></template><svg><text>v</text></svg>",
+         "text"},
+        {"head and meta", "<head><title>T</title><meta name=description content=D></head>x", "x"},
+        {"words: blocks separate, inline elements do not",
+         "<p>a</p><p>b</p>c<b>d</b>e<br>f<table><tr><td>g</td><td>h</td></tr></table>"
+         "<ul><li>i<li>j</ul>",
+         "a b cde f g h i j"},
+        {"whitespace runs collapse", "  \n a \t\f b \r\n ", "a b"},
+        {"references decoded, no-break space kept", "&lt;x&gt; &amp; a&nbsp;b",
+         "<x> & a\xC2\xA0"
+         "b"},
+        {"a main content marked to leave out", "<main data-tolvane-ignore>m</main><p>p</p>", ""},
+        {"an empty page", "", ""},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
+TEST(PageTextTest, SectionsAndTheirIds) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string outline;
+    } cases[] = {
+        {"text before the first heading is section 0", "intro<h2>A</h2>a<h3>B</h3>b",
+         "intro | h2# A: a | h3# B: b"},
+        {"the heading's own id", "<h1 id=top>T</h1>", " | h1#top T: "},
+        {"the section the heading opens",
+         "<section id=s1><h2>S</h2>t</section><div id=d1><h3>D</h3></div>",
+         " | h2#s1 S: t | h3#d1 D: "},
+        {"empty anchors before the heading aside",
+         "<section id=s><span id=label></span><h2>S</h2></section>", " | h2#s S: "},
+        {"a heading after other content opens nothing",
+         "<section id=s><p>p</p><h2>S</h2></section>", "p | h2# S: "},
+        {"an anchor's id or name inside the heading",
+         "<h2><a id=a1></a>A</h2><h2><a name=n1>N</a></h2>", " | h2#a1 A:  | h2#n1 N: "},
+        {"own id before the section's and the anchor's",
+         "<section id=s><h2 id=h><a id=a></a>H</h2></section>", " | h2#h H: "},
+        {"the link to the heading itself is left out",
+         "<section id=s><h2>Title<a href=#s>\xC2\xB6</a></h2>x</section>", " | h2#s Title: x"},
+        {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
+         " | h2#h See other: "},
+        {"a hidden heading cuts nothing, but parts words", "a<h2 hidden>H</h2>b", "a b"},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
+TEST(PageTextTest, LanguageDescriptionAndEncodings) {
+    PageReader reader;
+    const PageText text = reader.TextOf(
+        "<html lang=' de '><meta name=Description content=' Eine\n Seite '>"
+        "<meta name=description content=second><p>x");
+    EXPECT_EQ(text.lang, "de");
+    EXPECT_EQ(text.description, "Eine Seite");
+
+    const struct {
+        const char* name;
+        std::string page;
+        std::string outline;
+    } cases[] = {
+        {"declared Windows-1252", "<meta charset=windows-1252><p>\x93q\x94 \x80",
+         "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC"},
+        {"undeclared invalid UTF-8 is Windows-1252", "<p>na\xEFve", "na\xC3\xAFve"},
+        {"UTF-8 stays", "<meta charset=utf-8><p>na\xC3\xAFve", "na\xC3\xAFve"},
+        {"UTF-16 little-endian byte-order mark", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10),
+         "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
+TEST(PageTextTest, ErrorsNameThePage) {
+    const TempFolder dir;
+    PageReader reader;
+    EXPECT_EQ(MessageOf([&] { reader.ReadText(dir / "none.html"); }),
+              "Cannot open file \"" + dir.path() + "none.html\". No such file or directory");
+
+    PutFile(dir / "big.html", "<p>" + std::string(kMaxParsedPageBytes, 'x'));
+    EXPECT_EQ(MessageOf([&] { reader.ReadText(dir / "big.html"); }),
+              "Skipped page \"" + dir.path() + "big.html\": more than 4 MiB to parse");
+    std::string deep;
+    for (int i = 0; i <= kMaxNestingDepth; ++i) {
+        deep += "<div>";
+    }
+    PutFile(dir / "deep.html", deep);
+    EXPECT_EQ(MessageOf([&] { reader.ReadText(dir / "deep.html"); }),
+              "Skipped page \"" + dir.path() + "deep.html\": elements nested more than 512 deep");
+    EXPECT_THROW(reader.TextOf(deep), PageLimitError);
+
+    // A page just within the limit is read whole, last word and all.
+    PutFile(dir / "full.html", "<p>" + std::string(kMaxParsedPageBytes - 8, 'x') + " last");
+    EXPECT_TRUE(reader.ReadText(dir / "full.html").sections[0].text.ends_with(" last"));
+}
+
+}  // namespace
+}  // namespace tolvane

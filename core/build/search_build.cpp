@@ -1,5 +1,6 @@
 #include "core/build/search_build.h"
 
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -12,15 +13,29 @@
 #include "core/files/paths.h"
 #include "core/files/program_folders.h"
 #include "core/files/text_file.h"
+#include "core/site/page_summary.h"
 
 namespace tolvane {
+
+namespace {
+
+// A PageReader for each thread that reads pages: one reader serves one thread at a time.
+PageTextReaderMaker SitePageReaders() {
+    return [] {
+        return [reader = std::make_shared<PageReader>()](const std::string& path) {
+            return reader->ReadText(path);
+        };
+    };
+}
+
+}  // namespace
 
 void BuildHost::StyleSheetFailed(const Error& /*cause*/) {
     ShowNotice(SearchBuilder::kCssNotice);
 }
 
 SearchBuilder::SearchBuilder(std::string program_folder, const ItemList& items, BuildHost& host)
-    : items_(items), host_(host) {
+    : items_(items), host_(host), make_page_reader_(SitePageReaders()) {
     SetProgramFolder(std::move(program_folder));
 }
 

@@ -64,13 +64,15 @@ class SearchBuilder {
     std::string PreviewFolder() const;
 
     // How the builds read the pages their items link to, for the full-text index: the maker of
-    // a reader for each reading thread. Without one (the default, and `tolvane-build
-    // --captions-only`) every item is searched by its caption alone. The command line and the
-    // window set one that makes core/site's PageReader.
+    // a reader for each reading thread; by default core/site's PageReader (ReadText). Without
+    // one (`tolvane-build --captions-only` sets none) every item is searched by its caption
+    // alone; tests set stand-ins.
     void SetPageTextReaders(PageTextReaderMaker make_reader);
     // The folder the items' relative links are counted from (ending with a separator); none
-    // (the default): the folder the build writes into. The window's preview sets the export
-    // folder of the site it last scanned, so that it finds the pages the export would.
+    // (the default): the folder the build writes into, which is right for the export and the
+    // command line. The window's preview is to set the export folder of the site last dropped
+    // or scanned, so that it finds the pages the export would; knowing none, it leaves it unset
+    // and finds the pages the links name from the preview folder (usually none).
     void SetLinkFolder(std::optional<std::string> link_folder);
     // The pages of the last build.
     const PagesReport& LastPagesReport() const { return pages_report_; }

@@ -248,6 +248,26 @@ TEST(TextIndexTest, WordsAreInTheOrderJavaScriptComparesThem) {
     EXPECT_EQ(words, (std::vector<std::string>{"alpha", "zeta", "\U00010000x", "\ue000x"}));
 }
 
+// Bytes of the folded word: twenty Greek letters are forty bytes.
+TEST(TextIndexTest, WordsOfMoreThanFortyBytesAreNotIndexed) {
+    const std::string forty(40, 'x');
+    std::string greek;
+    for (int i = 0; i < 20; ++i) {
+        greek += "\u03b1";
+    }
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    index.AddPage(
+        1,
+        PageText{
+            "", "", {Section(0, "", "", forty + " " + forty + "z " + greek + " " + greek + "b")}});
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    EXPECT_EQ(read.postings.count(forty), 1u);
+    EXPECT_EQ(read.postings.count(greek), 1u);
+    EXPECT_EQ(read.postings.size(), 2u);
+}
+
 TEST(TextIndexTest, LanguageIsThePagesOneWhenTheyAgree) {
     const struct {
         std::vector<std::string> langs;

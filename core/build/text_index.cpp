@@ -432,10 +432,11 @@ void TextIndexWriter::Finish() {
     // The former pieces, and those of builds killed before their manifest. A folder that cannot
     // be removed now is removed by a later build.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(index_folder_, error)) {
+    for (std::filesystem::directory_iterator entry(index_folder_, error), end;
+         !error && entry != end; entry.increment(error)) {
         std::error_code ignored;
-        if (entry.is_directory(ignored) && entry.path().filename() != build_name_) {
-            std::filesystem::remove_all(entry.path(), ignored);
+        if (entry->is_directory(ignored) && entry->path().filename() != build_name_) {
+            std::filesystem::remove_all(entry->path(), ignored);
         }
     }
 }

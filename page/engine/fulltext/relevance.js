@@ -1,0 +1,292 @@
+// The full-text search's relevance model: one score per item, from its caption and from the
+// sections of its page. For each query word, a caption match counts most (graded as the caption
+// engine grades it: whole word, word start, inside a word, nearer the start higher), then the
+// page's best section for the word (its posting's weight, which the build works out from the
+// heading and the text against the section's length, so a long page does not win by length),
+// each times the word's rarity over the pages. A section, or the caption, that holds every word
+// adds a bonus; so does a caption that holds the whole query as a phrase. The last word as
+// typed also stands for the commonest few words it starts; a word that is not itself a common
+// word of the site also stands for the common words one slip away, but an item that needs such
+// a slip ranks after every item that does not. Short common words ("a", "of", "the") match
+// whole words only.
+
+var CAPTION_WEIGHT = 2;              // a caption's whole word, against a section's best weight
+var CAPTION_KINDS = [0, 0.25, 0.6, 1];  // by MATCH: none, inside, word start, whole word
+var FULL_WEIGHT = 31;                // the highest weight of a posting
+var PREFIX_WORDS = 5;                // the words that the last word as typed stands for
+var PREFIX_PIECES = 2;               // the word pieces loaded for them
+var PREFIX_SHARE = 0.7;              // what such a word counts for, against the word itself
+var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
+var SLIP_SHARE = 0.5;
+var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
+                                     // caption) holding every word
+var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
+var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
+var SHORT_LETTERS = 2;               // words this short are short common words
+var SHORT_COMMON_LETTERS = 4;        // and so are words up to this long that come among the first
+var SHORT_COMMON_RANK = 20;          //   words of manifest.common, or that a quarter of the
+var SHORT_COMMON_SHARE = 4;          //   pages hold
+
+function isShortCommon(word) {
+  if (UNSPACED_SCRIPT.test(word)) return false;  // written without spaces: a word is any run
+  if (word.length <= SHORT_LETTERS) return true;
+  if (word.length > SHORT_COMMON_LETTERS) return false;
+  var rank = fullText.commonWords[word];
+  if (rank !== undefined && rank < SHORT_COMMON_RANK) return true;
+  var postings = postingsOf(word);
+  return word.length < SHORT_COMMON_LETTERS && !!postings && postings.pages * SHORT_COMMON_SHARE >= fullText.manifest.pages;
+}
+
+// Whether the visitor is still typing the last word: the query does not end in a blank or a
+// closing quote.
+function typingLastWord(raw) {
+  return /[^\s"\u201c\u201d\u201e\u00ab\u00bb]$/.test(raw);
+}
+
+// The words of a query's groups, each once: { text, quoted, group (its number), typed (the last
+// word as typed, which matches as a prefix) }.
+function termsOf(plan, typing) {
+  var terms = [], seen = {};
+  plan.groups.forEach(function (group, g) {
+    var words = group.text.split(" ");
+    words.forEach(function (word, k) {
+      var typed = typing && !group.quoted && g === plan.groups.length - 1 && k === words.length - 1;
+      if (seen.hasOwnProperty(word)) {
+        seen[word].typed = seen[word].typed || typed;
+        return;
+      }
+      seen[word] = { text: word, quoted: group.quoted, group: g, typed: typed };
+      terms.push(seen[word]);
+    });
+  });
+  return terms;
+}
+
+// The common words of the site one slip away from a term that is not one of them itself.
+function slipWords(term) {
+  if (term.quoted || term.text.length < 3 || fullText.commonWords.hasOwnProperty(term.text)) return [];
+  var found = [], common = fullText.commonList;
+  for (var k = 0; k < common.length && found.length < SLIP_WORDS; k++) {
+    if (withinOneEdit(term.text, common[k])) found.push(common[k]);
+  }
+  return found;
+}
+
+// The word pieces a query needs: those of its words, of the words its last word starts (a
+// few pieces at most), of their slips and of the excluded words.
+function wordPiecesForQuery(plan, typing) {
+  var names = {};
+  function add(word) { names[wordPieceName(word)] = true; }
+  termsOf(plan, typing).forEach(function (term) {
+    add(term.text);
+    if (term.typed && term.text.length > SHORT_LETTERS) {
+      wordPiecesFrom(term.text, PREFIX_PIECES).forEach(function (name) { names[name] = true; });
+    }
+    slipWords(term).forEach(add);
+  });
+  plan.excluded.forEach(function (group) { group.text.split(" ").forEach(add); });
+  return Object.keys(names);
+}
+
+// What stands for a term in the pages' text: { word, postings, share, slip }.
+function alternativesOf(term) {
+  var found = [];
+  function add(word, share, slip) {
+    var postings = postingsOf(word);
+    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip });
+  }
+  add(term.text, 1, false);
+  if (term.short) return found;
+  if (term.typed) commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, PREFIX_SHARE, false); });
+  slipWords(term).forEach(function (word) { add(word, SLIP_SHARE, true); });
+  return found;
+}
+
+// How a term stands in the folded captions: item -> { kind, at, slip }, the best match of each
+// item that holds it. A short common word matches whole words only; a slip, a whole word.
+function captionMatches(term) {
+  var matches = new Map(), count = itemCount();
+  function visit(find, judge) {
+    for (var i = nextItemWith(find, 1); i <= count; i = nextItemWith(find, i + 1)) {
+      if (!matches.has(i)) matches.set(i, judge(index.folded[i]));
+    }
+  }
+  var whole = " " + term.text + " ";
+  if (term.short) {
+    visit(whole, function (t) { return { kind: MATCH.WHOLE_WORD, at: t.indexOf(whole), slip: false }; });
+  } else {
+    visit(term.text, function (t) { return captionMatch(t, term.text); });
+  }
+  term.alternatives.forEach(function (alternative) {
+    if (!alternative.slip) return;
+    var slipped = " " + alternative.word + " ";
+    visit(slipped, function (t) { return { kind: MATCH.WHOLE_WORD, at: t.indexOf(slipped), slip: true }; });
+  });
+  return matches;
+}
+
+function captionMatch(t, word) {
+  var at = t.indexOf(" " + word + " ");
+  if (at >= 0) return { kind: MATCH.WHOLE_WORD, at: at, slip: false };
+  at = t.indexOf(" " + word);
+  if (at >= 0) return { kind: MATCH.WORD_START, at: at, slip: false };
+  return { kind: MATCH.INSIDE, at: t.indexOf(word) - 1, slip: false };
+}
+
+// A term's weight: higher the fewer pages hold it (all of them count when none do).
+function termWeight(term) {
+  var pages = 0, exact = term.alternatives.filter(function (a) { return a.word === term.text; });
+  (exact.length ? exact : term.alternatives).forEach(function (a) { pages = Math.max(pages, a.postings.pages); });
+  return Math.log(1 + fullText.manifest.pages / (1 + pages));
+}
+
+function holdsInText(term, i) {
+  return term.alternatives.some(function (a) {
+    var range = postingsRange(a.postings, i);
+    return range[0] < range[1];
+  });
+}
+
+function holdsTerm(term, i) {
+  return term.captions.has(i) || holdsInText(term, i);
+}
+
+// The items that hold every term, in the caption or the text, and no excluded word. Starts from
+// the term that the fewest items are likely to hold.
+function matchingItems(terms, plan) {
+  var sizes = terms.map(function (term) {
+    return term.alternatives.reduce(function (n, a) { return n + a.postings.pages; }, term.captions.size);
+  });
+  var first = sizes.indexOf(Math.min.apply(null, sizes)), seen = new Set();
+  terms[first].captions.forEach(function (match, i) { seen.add(i); });
+  terms[first].alternatives.forEach(function (a) { a.postings.items.forEach(function (i) { seen.add(i); }); });
+  var excluded = plan.excluded.map(function (group) {
+    return { find: group.find, postings: group.single ? postingsOf(group.text) : null };
+  });
+  var found = [];
+  seen.forEach(function (i) {
+    for (var t = 0; t < terms.length; t++) if (t !== first && !holdsTerm(terms[t], i)) return;
+    for (var x = 0; x < excluded.length; x++) {
+      if (foldedCaption(i).indexOf(excluded[x].find) >= 0) return;
+      if (excluded[x].postings) {
+        var range = postingsRange(excluded[x].postings, i);
+        if (range[0] < range[1]) return;
+      }
+    }
+    found.push(i);
+  });
+  return found;
+}
+
+function foldedCaption(i) {
+  return index.folded[i];
+}
+
+// How well item i matches: { score, band (1 when a word needed a slip), sections (its page's
+// sections that hold a word, best first: { section, terms, score }) }.
+function judgeItem(i, terms, plan) {
+  var k = terms.length, bySection = new Map(), score = 0, band = 0, weights = 0, t;
+  for (t = 0; t < k; t++) {
+    var term = terms[t], match = term.captions.get(i), exact = !!match && !match.slip, caption = 0, best = 0;
+    if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
+    term.alternatives.forEach(function (a) {
+      var range = postingsRange(a.postings, i);
+      if (range[0] < range[1] && !a.slip) exact = true;
+      for (var p = range[0]; p < range[1]; p++) {
+        var s = a.postings.sections[p], value = a.share * a.postings.weights[p] / FULL_WEIGHT;
+        var strengths = bySection.get(s);
+        if (!strengths) bySection.set(s, strengths = new Float64Array(k));
+        if (value > strengths[t]) strengths[t] = value;
+        if (value > best) best = value;
+      }
+    });
+    if (!exact) {
+      band = 1;
+      term.slipped = true;
+    }
+    score += term.weight * (CAPTION_WEIGHT * caption + best);
+    weights += term.weight;
+  }
+  var sections = [];
+  bySection.forEach(function (strengths, s) {
+    var held = 0, sum = 0;
+    for (t = 0; t < k; t++) {
+      if (strengths[t] > 0) held++;
+      sum += terms[t].weight * strengths[t];
+    }
+    sections.push({ section: s, terms: held, score: sum });
+  });
+  sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });
+  var t0 = foldedCaption(i);
+  if (k > 1 && (sections.length && sections[0].terms === k || terms.every(function (term) { return term.captions.has(i); }))) {
+    score += TOGETHER * weights;
+  }
+  if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
+    score += CAPTION_PHRASE * weights;
+  }
+  score += CAPTION_COVERAGE * weights * captionCoverage(terms, i, t0);
+  return { score: score, band: band, sections: sections };
+}
+
+// The share of folded caption t that the terms it holds cover.
+function captionCoverage(terms, i, t) {
+  var covered = 0;
+  terms.forEach(function (term) { if (term.captions.has(i)) covered += term.text.length; });
+  return t.length > 2 ? Math.min(1, covered / (t.length - 2)) : 0;
+}
+
+// An item that would show as an empty line: no visible caption and no link.
+function emptyItem(i) {
+  return !/\S/.test(visibleText(captionOf(i))) && !/<img\b/i.test(captionOf(i)) && !/\S/.test(linkAddress(i));
+}
+
+// The full-text results of a plan, its word pieces loaded: { ranking, details (item -> what
+// judgeItem found), terms, fixed (the plan with its slips spelled out, when some results need
+// one; else null) }.
+function rankFullText(plan, typing) {
+  foldAll();
+  var terms = termsOf(plan, typing);
+  terms.forEach(function (term) {
+    term.short = isShortCommon(term.text);
+    term.alternatives = alternativesOf(term);
+    term.captions = captionMatches(term);
+    term.weight = termWeight(term);
+  });
+  var details = new Map(), items = matchingItems(terms, plan).filter(function (i) { return !emptyItem(i); });
+  items.forEach(function (i) { details.set(i, judgeItem(i, terms, plan)); });
+  items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
+  return { ranking: new FullTextRanking(items), details: details, terms: terms, fixed: slipsSpelledOut(plan, terms, items, details) };
+}
+
+// The order of results: items that need no slip first, then the higher score, then the list's.
+function rankedBefore(a, b, x, y) {
+  return a.band - b.band || b.score - a.score || x - y;
+}
+
+// The results in rank order, for the page's results region.
+function FullTextRanking(items) {
+  this.items = items;
+  this.length = items.length;
+}
+
+FullTextRanking.prototype.slice = function (from, to) {
+  return this.items.slice(from, to);
+};
+
+// For the count line: the plan with each slipped word replaced by the common word that stands
+// for it, and the query as typed with those words in quotes; null when no result needs a slip.
+function slipsSpelledOut(plan, terms, items, details) {
+  if (!items.length || details.get(items[items.length - 1]).band === 0) return null;
+  var groups = plan.groups.slice(), typed = plan.raw, changed = false;
+  for (var g = groups.length - 1; g >= 0; g--) {
+    if (!groups[g].single) continue;
+    var term = terms.filter(function (t) { return t.group === g; })[0];
+    var slip = term && term.slipped ? term.alternatives.filter(function (a) { return a.slip; })[0] : null;
+    if (!slip) continue;
+    changed = true;
+    groups[g] = makeGroup(slip.word, false, groups[g].span);
+    typed = typed.slice(0, groups[g].span[0]) + "\"" + typed.slice(groups[g].span[0], groups[g].span[1]) + "\"" + typed.slice(groups[g].span[1]);
+  }
+  if (!changed) return null;
+  return { raw: textsOf(groups).join(" "), typed: typed, groups: groups };
+}

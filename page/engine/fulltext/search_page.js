@@ -1,0 +1,167 @@
+// The full-text search on the page. The caption engine's functions that it changes are
+// replaced here by assignment, each keeping the caption engine's own to call: a search first
+// waits for the manifest and the word pieces of its words, then ranks captions and pages
+// together (findResults); the results on show wait for the text pieces of their excerpts
+// (showNext) and show them under their captions (resultItem). Without a manifest (a list
+// without local pages, or a failed index) every search is the caption engine's. The address
+// follows the search, and the results region says data-shown="<the query>" once the results
+// on show have their excerpts.
+
+var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
+var ORDER_BONUS = 0.25;  // times the words' weights, for each step of queryOrder()
+
+var searchAsked = null;    // the query of the latest search, while it waits or shows
+var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
+var emptyItems = null;     // whether the list has items without caption and link, once known
+
+// The caption engine's functions that the full-text search builds on.
+var findCaptionResults = findResults;
+var showCaptionSearch = search;
+var showCaptionResults = showNext;
+var captionResultItem = resultItem;
+var clearCaptionResults = clearResults;
+
+// Replaces search(): waits for what the query needs of the index, then shows its results.
+search = function (raw) {
+  searchAsked = raw;
+  followInAddress(raw);
+  whenSearchable(raw, function () {
+    if (searchAsked !== raw) return;
+    prepared = { raw: raw, found: findResults(raw) };
+    var shown = prepared.found;
+    if (!shown.full) return showSearch(raw);
+    loadParts(textPiecesFor(shown, shown.ranking.slice(0, PAGE_SIZE)), function () {
+      if (searchAsked === raw) showSearch(raw);
+    });
+  });
+};
+
+function showSearch(raw) {
+  showCaptionSearch(raw);
+  prepared = null;
+  if (!current || !current.full) markShown(raw);
+}
+
+// Calls done() once the manifest has been read and the word pieces of the query have arrived
+// or failed.
+function whenSearchable(raw, done) {
+  whenManifestRead(function () {
+    if (fullText.state !== "ready") return done();
+    var plan = parseQuery(trimmed(raw));
+    loadParts(wordPiecesForQuery(plan, typingLastWord(raw)), done);
+  });
+}
+
+function trimmed(raw) {
+  return String(raw).replace(/^\s+|\s+$/g, "");
+}
+
+// Replaces findResults(): the full-text results, with the fields that the results region
+// reads, and `full` (the details of each result) and `raw`. A list without an index, a query
+// of exclusions alone and one that the pages do not answer are the caption engine's.
+findResults = function (raw) {
+  if (prepared && prepared.raw === raw) return prepared.found;
+  var plan = parseQuery(trimmed(raw));
+  if (fullText.state === "ready" && plan.groups.length) {
+    collect(parseQuery(""));  // the additional tags, written as on every search
+    var found = rankFullText(plan, typingLastWord(raw));
+    if (found.ranking.length) {
+      var needles = textsOf(found.terms.filter(function (term) { return !term.short; }));
+      if (!needles.length) needles = textsOf(found.terms);
+      if (found.fixed) needles = needles.concat(textsOf(found.fixed.groups));
+      return { plan: plan, ranking: found.ranking, near: false, fixed: found.fixed, needles: needles, raw: raw,
+        full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
+    }
+  }
+  return withoutEmptyItems(findCaptionResults(raw));
+};
+
+// The caption engine's results without items that have neither caption nor link (an
+// exclusion alone lists every other item).
+function withoutEmptyItems(found) {
+  if (emptyItems === null) {
+    emptyItems = false;
+    for (var i = 1; i <= itemCount() && !emptyItems; i++) emptyItems = emptyItem(i);
+  }
+  if (!emptyItems || !found.ranking.length) return found;
+  found.ranking = new FullTextRanking(found.ranking.slice(0, found.ranking.length).filter(function (i) { return !emptyItem(i); }));
+  return found;
+}
+
+// The text pieces that the results `items` of a search need for their excerpts and links.
+function textPiecesFor(shown, items) {
+  var names = {};
+  items.forEach(function (i) {
+    sectionsToLoad(shown.full.details.get(i)).forEach(function (s) { names[textPieceName(i, s)] = true; });
+  });
+  return Object.keys(names);
+}
+
+// Replaces showNext(): the next results once their text pieces are there, in the order that
+// their texts give them (ranked again among themselves, with the bonus for the query's words
+// in its order).
+showNext = function () {
+  var shown = current;
+  if (!shown || !shown.full) return showCaptionResults();
+  var items = shown.ranking.slice(shown.shown, shown.shown + PAGE_SIZE), names = textPiecesFor(shown, items);
+  if (names.every(function (name) { return partLoaded(name) || fullText.failed[name]; })) {
+    orderByText(shown, shown.shown, items);
+    var firstNew = showCaptionResults();
+    markShown(shown.raw);
+    return firstNew;
+  }
+  var fromButton = document.activeElement === page.more;
+  loadParts(names, function () {
+    if (current !== shown) return;
+    var firstNew = showNext();
+    if (fromButton && firstNew) firstNew.querySelector("a.tv-link").focus();
+  });
+  return null;
+};
+
+// Works out the excerpts of `items`, the results from place `from` on, and orders them again
+// among themselves with the order bonus.
+function orderByText(shown, from, items) {
+  var details = shown.full.details, weights = 0;
+  shown.full.terms.forEach(function (term) { weights += term.weight; });
+  items.forEach(function (i) {
+    var text = pageTextOf(i, details.get(i), shown.marks);
+    shown.pageTexts.set(i, text);
+    if (text.excerpt) details.get(i).score += ORDER_BONUS * weights * text.excerpt.order;
+  });
+  items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
+  for (var k = 0; k < items.length; k++) shown.ranking.items[from + k] = items[k];
+}
+
+// Replaces resultItem(): the caption's result, with the excerpt and section links under it.
+resultItem = function (i, needles) {
+  var item = captionResultItem(i, needles);
+  if (current && current.full) addPageText(item, i, current);
+  return item;
+};
+
+// Replaces clearResults(): a search still waiting for its pieces is dropped too.
+clearResults = function () {
+  searchAsked = null;
+  prepared = null;
+  clearCaptionResults();
+  followInAddress("");
+};
+
+function markShown(raw) {
+  if (page) page.region.setAttribute("data-shown", raw);
+}
+
+// The page's address with ?q= the search on show, so that Back, reload and sharing give the
+// same results. Some file:// set-ups refuse any change of the address.
+function followInAddress(raw) {
+  try {
+    var query = location.search.replace(/^\?/, ""), value = raw ? "q=" + encodeURIComponent(raw).replace(/%20/g, "+") : "";
+    query = SEARCH_PARAMETER.test(query) ? query.replace(SEARCH_PARAMETER, value ? "$1" + value : "").replace(/^&/, "") :
+      value ? (query ? query + "&" : "") + value : query;
+    var address = location.pathname + (query ? "?" + query : "") + location.hash;
+    if (address !== location.pathname + location.search + location.hash) history.replaceState(history.state, "", address);
+  } catch (e) {
+    // The address stays as it was.
+  }
+}

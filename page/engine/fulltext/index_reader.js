@@ -110,6 +110,10 @@ function partLoaded(name) {
   return fullText.parts.hasOwnProperty(name);
 }
 
+function pieceFailed(name) {
+  return fullText.failed.hasOwnProperty(name);
+}
+
 // ---- Numbers in strings: 5 bits a digit, higher digits first, a digit of 32 or more is
 // followed by more.
 

@@ -58,13 +58,14 @@ function trimmed(raw) {
 
 // Replaces findResults(): the full-text results, with the fields that the results region
 // reads, and `full` (the details of each result) and `raw`. A list without an index, a query
-// of exclusions alone and one that the pages do not answer are the caption engine's.
+// whose word pieces failed, one of exclusions alone and one that finds nothing are the caption
+// engine's.
 findResults = function (raw) {
   if (prepared && prepared.raw === raw) return prepared.found;
-  var plan = parseQuery(trimmed(raw));
-  if (fullText.state === "ready" && plan.groups.length) {
+  var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw);
+  if (fullText.state === "ready" && plan.groups.length && !wordPiecesForQuery(plan, typing).some(pieceFailed)) {
     collect(parseQuery(""));  // the additional tags, written as on every search
-    var found = rankFullText(plan, typingLastWord(raw));
+    var found = rankFullText(plan, typing);
     if (found.ranking.length) {
       var needles = textsOf(found.terms.filter(function (term) { return !term.short; }));
       if (!needles.length) needles = textsOf(found.terms);
@@ -104,7 +105,7 @@ showNext = function () {
   var shown = current;
   if (!shown || !shown.full) return showCaptionResults();
   var items = shown.ranking.slice(shown.shown, shown.shown + PAGE_SIZE), names = textPiecesFor(shown, items);
-  if (names.every(function (name) { return partLoaded(name) || fullText.failed[name]; })) {
+  if (names.every(function (name) { return partLoaded(name) || pieceFailed(name); })) {
     orderByText(shown, shown.shown, items);
     var firstNew = showCaptionResults();
     markShown(shown.raw);

@@ -92,11 +92,11 @@ function html(node) {
 // file's text, as index_writer.js writes them); an address that is not there fails to load.
 // The stand-in for the script loader runs each file on a later turn, as a browser would, and
 // notes every address asked for in engine.requested.
-function loadFullTextEngine(items, files, location = {}, history = {}) {
+// Options: the page's document, location and history.
+function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {} } = {}) {
   const window = {};
-  const make = (Keyword, Address, MsgBox, win, document) =>
-    makeFullTextEngine(Keyword, Address, MsgBox, win, document, location, history);
-  const engine = loadEngine(items, window, make);
+  const make = (Keyword, Address, MsgBox, win, doc) => makeFullTextEngine(Keyword, Address, MsgBox, win, doc, location, history);
+  const engine = loadEngine(items, window, make, document);
   engine.requested = [];
   engine.useScriptLoader((address, settled) => {
     engine.requested.push(address);
@@ -162,4 +162,4 @@ function seeded(seed) {
   };
 }
 
-module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, html };
+module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html };

@@ -36,13 +36,13 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
 const FULL_TEXT_PIECES = PIECES.concat([
   "fullText", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
-  "followInAddress", "textPiecesFor",
+  "followInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts",
 ]);
 
 // The full-text engine also takes the function that adds script elements.
 const makeFullTextEngine = new Function("Keyword", "Address", "MsgBox", "window", "document", "location", "history",
   FULL_TEXT_BODY + "\nreturn { " + FULL_TEXT_PIECES.join(", ") +
-  ", useScriptLoader: function (load) { addIndexScript = load; } };");
+  ", useScriptLoader: function (load) { addIndexScript = load; }, usePage: function (made) { page = made; } };");
 
 // The few named character references the tests use, as a textarea would decode them.
 const NAMED = { eacute: "\u00e9", hellip: "\u2026", copy: "\u00a9" };
@@ -69,12 +69,16 @@ function fakeDocument() {
 function fakeNode(tag) {
   return {
     nodeType: 1, tagName: tag, className: "", attributes: {}, childNodes: [],
+    get textContent() { return this.childNodes.map((node) => (node.nodeType === 3 ? node.data : node.textContent)).join(""); },
+    set textContent(text) { this.childNodes = text ? [{ nodeType: 3, data: String(text) }] : []; },
+    get firstElementChild() { return this.childNodes.find((node) => node.nodeType === 1) || null; },
     appendChild(child) {
       if (child.tagName === "#fragment") this.childNodes.push(...child.childNodes.splice(0));
       else this.childNodes.push(child);
       return child;
     },
     setAttribute(name, value) { this.attributes[name] = String(value); },
+    removeAttribute(name) { delete this.attributes[name]; },
     getAttribute(name) { return Object.prototype.hasOwnProperty.call(this.attributes, name) ? this.attributes[name] : null; },
   };
 }
@@ -109,6 +113,23 @@ function loadFullTextEngine(items, files, { document = fakeDocument(), location 
   });
   engine.loadManifest();
   return engine;
+}
+
+// The results region as the page makes it, on fake elements, for a full-text engine to show
+// its results in.
+function fakePage(engine) {
+  const made = { region: fakeNode("div"), tags: fakeNode("div"), status: fakeNode("p"), list: fakeNode("ol"),
+    more: fakeNode("button"), field: fakeNode("input"), tagsHtml: "" };
+  engine.usePage(made);
+  return made;
+}
+
+// Resolves once `ready()` holds, looking after each turn of the loader.
+async function whenTrue(ready) {
+  for (let turns = 0; !ready(); turns++) {
+    if (turns > 1000) throw new Error("never came");
+    await new Promise((resolve) => setImmediate(resolve));
+  }
 }
 
 // The results of a full-text search once the pieces it needs have arrived or failed.
@@ -162,4 +183,4 @@ function seeded(seed) {
   };
 }
 
-module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html };
+module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html, fakePage, whenTrue };

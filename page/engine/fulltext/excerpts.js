@@ -4,18 +4,24 @@
 // only ever goes in as text nodes.
 
 var EXCERPT_WORDS = 30;
+var EXCERPT_CHARS = 200;   // the stretch of text, about EXCERPT_WORDS words, that the marks are counted in
+var WORDS_REACH = 450;     // characters read on either side of that stretch for the words around it
+var SIDE_BY_SIDE = 6;      // the most characters between two words that stand side by side (", " or " a ")
 var SECTION_LINKS = 3;
-var SECTIONS_LOADED = 4;   // sections whose text a result loads: the best, and a few for links
+var SECTIONS_LINKED = 6;   // the best sections of a page that may give a result its links
 var ELLIPSIS = "\u2026";
 // A word of the pages' text: a run between the separators that folding turns into blanks.
 var TEXT_WORD = /[^\s\p{P}\p{S}\p{Z}\p{Cc}]+/gu;
 var ASCII_ONLY = /^[\x00-\x7f]*$/;
+var ASCII_WORD = /^[a-z0-9]+$/;
+// Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
+var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 
-// What the excerpts mark for a search: folded word -> the number of its term, and the typed
-// prefix of the last word with its term's number. Short common words are marked only when the
-// query holds nothing else.
+// What the excerpts mark for a search: folded word -> the number of its term, the typed prefix
+// of the last word with its term's number, and the marked terms in the query's order. Short
+// common words are marked only when the query holds nothing else.
 function excerptMarks(terms) {
-  var marks = { words: {}, prefix: null, prefixTerm: -1, order: [] };
+  var marks = { words: {}, prefix: null, prefixTerm: -1, order: [], pattern: undefined };
   var marked = terms.every(function (term) { return term.short; }) ? terms : terms.filter(function (term) { return !term.short; });
   marked.forEach(function (term) {
     var t = terms.indexOf(term);
@@ -32,11 +38,63 @@ function excerptMarks(terms) {
   return marks;
 }
 
-// The sections of item i whose text a result needs: its best few, or its first when no
-// section holds a word.
-function sectionsToLoad(details) {
+// The text piece that a result of item i loads: that of its best section, or of its first when
+// no section holds a word. Its links come from the best sections in the same piece, so that
+// a result loads one piece and shows the same whatever the page loaded before.
+function textPieceOfResult(i, details) {
+  return textPieceName(i, details.sections.length ? details.sections[0].section : 0);
+}
+
+function sectionsShown(i, details) {
   if (!details.sections.length) return [0];
-  return details.sections.slice(0, SECTIONS_LOADED).map(function (s) { return s.section; });
+  var piece = textPieceOfResult(i, details);
+  return details.sections.slice(0, SECTIONS_LINKED).map(function (s) { return s.section; })
+    .filter(function (s) { return textPieceName(i, s) === piece; });
+}
+
+// Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
+// order. Text whose words are ASCII is read with one regular expression; other text word by word.
+function markedWords(text, marks) {
+  var folds = NON_ASCII.test(text) && FOLDS_BEYOND_ASCII.test(text);
+  return folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks);
+}
+
+// The regular expression that finds the marked words in ASCII text, null when none is ASCII:
+// the whole words, then any word that starts with the typed prefix.
+function asciiPattern(marks) {
+  if (marks.pattern === undefined) {
+    var choices = Object.keys(marks.words).filter(function (word) { return ASCII_WORD.test(word); });
+    if (marks.prefix !== null && ASCII_WORD.test(marks.prefix)) choices.push(marks.prefix + "[a-z0-9]*");
+    marks.pattern = choices.length ? new RegExp("(?:^|[^a-z0-9])(" + choices.join("|") + ")(?![a-z0-9])", "gi") : null;
+  }
+  return marks.pattern;
+}
+
+function markedWordsAscii(text, marks) {
+  var pattern = asciiPattern(marks), found = [], match;
+  if (!pattern) return found;
+  pattern.lastIndex = 0;
+  while ((match = pattern.exec(text)) !== null) {
+    var word = match[1].toLowerCase(), start = match.index + match[0].length - match[1].length;
+    if (marks.words.hasOwnProperty(word)) found.push({ start: start, end: start + word.length, term: marks.words[word] });
+    else found.push({ start: start, end: start + marks.prefix.length, term: marks.prefixTerm });
+    pattern.lastIndex = start + word.length;
+  }
+  return found;
+}
+
+function markedWordsFolded(text, marks) {
+  var found = [], match;
+  TEXT_WORD.lastIndex = 0;
+  while ((match = TEXT_WORD.exec(text)) !== null) {
+    var word = foldedWord(match[0]), start = match.index;
+    if (marks.words.hasOwnProperty(word)) {
+      found.push({ start: start, end: start + match[0].length, term: marks.words[word] });
+    } else if (marks.prefix !== null && word.lastIndexOf(marks.prefix, 0) === 0) {
+      found.push({ start: start, end: start + rawPrefixEnd(match[0], marks.prefix.length), term: marks.prefixTerm });
+    }
+  }
+  return found;
 }
 
 function foldedWord(word) {
@@ -45,62 +103,48 @@ function foldedWord(word) {
 
 // Where the first `length` folded characters of `word` end in it.
 function rawPrefixEnd(word, length) {
-  if (ASCII_ONLY.test(word)) return length;
   var map = foldWithMap(word);
   return length < map.to.length - 1 ? map.to[length] : word.length;
 }
 
-// The words of `text` that the search marks: [{ start, end, term, at (the word's number) }],
-// and how many words the text has.
-function markedWords(text, marks) {
-  var found = [], count = 0, match;
-  TEXT_WORD.lastIndex = 0;
-  while ((match = TEXT_WORD.exec(text)) !== null) {
-    var word = foldedWord(match[0]), start = match.index, end = start + match[0].length;
-    if (marks.words.hasOwnProperty(word)) {
-      found.push({ start: start, end: end, term: marks.words[word], at: count });
-    } else if (marks.prefix !== null && word.lastIndexOf(marks.prefix, 0) === 0) {
-      found.push({ start: start, end: start + rawPrefixEnd(match[0], marks.prefix.length), term: marks.prefixTerm, at: count });
-    }
-    count++;
-  }
-  return { found: found, count: count };
-}
-
-// The stretch of EXCERPT_WORDS words that holds the most different marked terms, then the
-// most marked words, the first such: [first word, end word).
-function bestWindow(found, count) {
-  var best = { terms: 0, words: 0, from: 0 }, held = {}, different = 0, right = 0;
+// The stretch of EXCERPT_CHARS characters that holds the most different marked terms, then
+// the most marked words, the first such: [start, end) of the text, empty when nothing is marked.
+function bestStretch(found) {
+  var best = { terms: 0, words: 0, start: 0, end: 0 }, held = {}, different = 0, right = 0;
   for (var left = 0; left < found.length; left++) {
-    for (; right < found.length && found[right].at < found[left].at + EXCERPT_WORDS; right++) {
+    for (; right < found.length && found[right].start < found[left].start + EXCERPT_CHARS; right++) {
       if (!held[found[right].term]) different++;
       held[found[right].term] = (held[found[right].term] || 0) + 1;
     }
     if (different > best.terms || different === best.terms && right - left > best.words) {
-      best = { terms: different, words: right - left, from: found[left].at, to: found[right - 1].at + 1 };
+      best = { terms: different, words: right - left, start: found[left].start, end: found[right - 1].end };
     }
     if (--held[found[left].term] === 0) different--;
   }
-  if (!best.terms) return [0, Math.min(count, EXCERPT_WORDS)];
-  var room = EXCERPT_WORDS - (best.to - best.from), first = Math.max(0, best.from - (room >> 1));
-  var end = Math.min(count, first + EXCERPT_WORDS);
-  return [Math.max(0, end - EXCERPT_WORDS), end];
+  return [best.start, best.end];
 }
 
-// Where each word of `text` starts and ends, for the words [from, to).
-function wordBounds(text, from, to) {
-  var bounds = [], k = 0, match;
-  TEXT_WORD.lastIndex = 0;
-  while (k < to && (match = TEXT_WORD.exec(text)) !== null) {
-    if (k >= from) bounds.push([match.index, match.index + match[0].length]);
-    k++;
+// The EXCERPT_WORDS words around text[start, end): [start, end) of the text, with whether
+// words come before and after them.
+function wordsAround(text, start, end) {
+  var from = Math.max(0, start - WORDS_REACH), to = Math.min(text.length, end + WORDS_REACH), bounds = [], match;
+  TEXT_WORD.lastIndex = from;
+  while ((match = TEXT_WORD.exec(text)) !== null && match.index < to) {
+    if (match.index > from || from === 0) bounds.push([match.index, match.index + match[0].length]);  // not a cut word
   }
-  return bounds;
+  var first = 0, last = bounds.length - 1;
+  while (first < last && bounds[first][1] <= start) first++;
+  while (last > first && bounds[last][0] >= end) last--;
+  var room = Math.max(0, EXCERPT_WORDS - (last - first + 1)), begin = Math.max(0, first - (room >> 1));
+  var finish = Math.min(bounds.length, begin + EXCERPT_WORDS);
+  begin = Math.max(0, finish - EXCERPT_WORDS);
+  if (!bounds.length) return null;
+  return { start: begin === 0 && from === 0 ? 0 : bounds[begin][0],
+    end: finish === bounds.length && to === text.length ? text.length : bounds[finish - 1][1] };
 }
 
 // How the marked words follow the query's order: 2 when its marked terms stand in that order
-// side by side somewhere (a short word between them allowed), 1 when they come in that order,
-// 0 otherwise or for fewer than two terms.
+// side by side somewhere, 1 when they come in that order, 0 otherwise or for fewer than two terms.
 function queryOrder(found, order) {
   if (order.length < 2) return 0;
   var next = 0;
@@ -111,35 +155,32 @@ function queryOrder(found, order) {
   return next === order.length ? 1 : 0;
 }
 
-var SIDE_BY_SIDE = 2;  // the most words from one term to the next that count as side by side
-
 function sideBySide(found, k, order) {
   for (var j = 1; j < order.length; j++) {
     var f = found[k + j];
-    if (!f || f.term !== order[j] || f.at - found[k + j - 1].at > SIDE_BY_SIDE) return false;
+    if (!f || f.term !== order[j] || f.start - found[k + j - 1].end > SIDE_BY_SIDE) return false;
   }
   return true;
 }
 
-// The excerpt of a section's text: { text, ranges (to mark, in text), order }.
+// The excerpt of a section's text: { text, ranges (to mark, in text), order }, or null for a
+// text without words.
 function excerptOf(text, marks) {
-  var words = markedWords(text, marks);
-  var window = bestWindow(words.found, words.count);
-  var bounds = wordBounds(text, window[0], window[1]);
-  if (!bounds.length) return null;
-  var start = window[0] > 0 ? bounds[0][0] : 0, end = window[1] < words.count ? bounds[bounds.length - 1][1] : text.length;
-  var lead = start > 0 ? ELLIPSIS + " " : "", ranges = [];
-  words.found.forEach(function (f) {
-    if (f.start >= start && f.end <= end) ranges.push([lead.length + f.start - start, lead.length + f.end - start]);
+  var found = markedWords(text, marks), stretch = bestStretch(found), around = wordsAround(text, stretch[0], stretch[1]);
+  if (!around) return null;
+  var lead = around.start > 0 ? ELLIPSIS + " " : "", shown = text.slice(around.start, around.end);
+  var trimmed = shown.replace(/^\s+/, ""), offset = lead.length - (shown.length - trimmed.length) - around.start, ranges = [];
+  found.forEach(function (f) {
+    if (f.start >= around.start && f.end <= around.end) ranges.push([f.start + offset, f.end + offset]);
   });
-  var shown = lead + text.slice(start, end).replace(/^\s+|\s+$/g, "") + (end < text.length ? " " + ELLIPSIS : "");
-  return { text: shown, ranges: ranges, order: queryOrder(words.found, marks.order) };
+  return { text: lead + trimmed.replace(/\s+$/, "") + (around.end < text.length ? " " + ELLIPSIS : ""),
+    ranges: ranges, order: queryOrder(found, marks.order) };
 }
 
 // What a result shows of its page, once the text pieces it needs are loaded (or failed):
 // { excerpt (or null), links: [{ heading, id }] }, and how its order bonus stands.
 function pageTextOf(i, details, marks) {
-  var loaded = sectionsToLoad(details).map(function (s) { return sectionText(i, s); });
+  var loaded = sectionsShown(i, details).map(function (s) { return sectionText(i, s); });
   var excerpt = null;
   for (var k = 0; k < loaded.length && !excerpt; k++) {
     if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);

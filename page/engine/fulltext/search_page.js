@@ -8,6 +8,9 @@
 // on show have their excerpts.
 
 var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
+// Full-text results show FULL_TEXT_PAGE at a time, "Show more" adding as many: each loads its
+// page's text and takes several lines, and fifty would neither load nor lay out in a frame.
+var FULL_TEXT_PAGE = 10;
 var ORDER_BONUS = 0.25;  // times the words' weights, for each step of queryOrder()
 
 var searchAsked = null;    // the query of the latest search, while it waits or shows
@@ -30,7 +33,7 @@ search = function (raw) {
     prepared = { raw: raw, found: findResults(raw) };
     var shown = prepared.found;
     if (!shown.full) return showSearch(raw);
-    loadParts(textPiecesFor(shown, shown.ranking.slice(0, PAGE_SIZE)), function () {
+    loadParts(textPiecesFor(shown, shown.ranking.slice(0, FULL_TEXT_PAGE)), function () {
       if (searchAsked === raw) showSearch(raw);
     });
   });
@@ -93,7 +96,7 @@ function withoutEmptyItems(found) {
 function textPiecesFor(shown, items) {
   var names = {};
   items.forEach(function (i) {
-    sectionsToLoad(shown.full.details.get(i)).forEach(function (s) { names[textPieceName(i, s)] = true; });
+    names[textPieceOfResult(i, shown.full.details.get(i))] = true;
   });
   return Object.keys(names);
 }
@@ -104,10 +107,10 @@ function textPiecesFor(shown, items) {
 showNext = function () {
   var shown = current;
   if (!shown || !shown.full) return showCaptionResults();
-  var items = shown.ranking.slice(shown.shown, shown.shown + PAGE_SIZE), names = textPiecesFor(shown, items);
+  var items = shown.ranking.slice(shown.shown, shown.shown + FULL_TEXT_PAGE), names = textPiecesFor(shown, items);
   if (names.every(function (name) { return partLoaded(name) || pieceFailed(name); })) {
     orderByText(shown, shown.shown, items);
-    var firstNew = showCaptionResults();
+    var firstNew = withPageSize(FULL_TEXT_PAGE, showCaptionResults);
     markShown(shown.raw);
     return firstNew;
   }
@@ -119,6 +122,17 @@ showNext = function () {
   });
   return null;
 };
+
+// Calls show() with the caption engine's page size (which its showNext() reads) set to `size`.
+function withPageSize(size, show) {
+  var kept = PAGE_SIZE;
+  PAGE_SIZE = size;
+  try {
+    return show();
+  } finally {
+    PAGE_SIZE = kept;
+  }
+}
 
 // Works out the excerpts of `items`, the results from place `from` on, and orders them again
 // among themselves with the order bonus.

@@ -76,14 +76,16 @@ test("section links: the item's link with the section's id, only when several se
     { heading: "No id", id: "", text: "read there" },
     { heading: "Odd id", id: "odd id#2", text: "read" },
     { heading: "Fourth", id: "fourth", text: "read" },
+    { heading: "Fifth", id: "fifth", text: "read" },
   ] }];
   const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 10 }));
   return new Promise((resolve) => full.whenSearchable("read", resolve)).then(async () => {
     const found = full.findResults("read");
     await new Promise((resolve) => full.loadParts(["t0"], resolve));
-    const text = full.pageTextOf(1, { sections: sections(5) }, found.marks);
+    const text = full.pageTextOf(1, { sections: sections(6) }, found.marks);
     assert.deepEqual(text.links.map((s) => [s.heading, full.sectionAddress(1, s.id)]),
-      [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"]]);
+      [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"], ["Fourth", "guide.html#fourth"]],
+      "up to three, of the sections with a heading and an id");
     assert.deepEqual(full.pageTextOf(1, { sections: sections(1) }, found.marks).links, [], "one section matches");
   });
 });

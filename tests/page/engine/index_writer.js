@@ -39,11 +39,14 @@ function writeIndex(pages, fold, options = {}) {
   for (const page of pages) {
     page.sections.forEach((section, s) => {
       sectionCount++;
-      const heading = wordsOf(section.heading || ""), text = wordsOf(section.text || "");
-      for (const word of new Set(heading.concat(text))) {
-        counts.set(word, (counts.get(word) || 0) + heading.concat(text).filter((w) => w === word).length);
+      const heading = new Set(wordsOf(section.heading || "")), text = wordsOf(section.text || "");
+      const inText = new Map();
+      for (const word of text) inText.set(word, (inText.get(word) || 0) + 1);
+      for (const word of new Set([...heading, ...inText.keys()])) {
+        const times = (inText.get(word) || 0) + (heading.has(word) ? 1 : 0);
+        counts.set(word, (counts.get(word) || 0) + times);
         const given = section.weights && section.weights[word];
-        const weight = given || weightOf(heading.includes(word), text.filter((w) => w === word).length, text.length);
+        const weight = given || weightOf(heading.has(word), inText.get(word) || 0, text.length);
         if (!postings.has(word)) postings.set(word, []);
         postings.get(word).push([page.item, s, weight]);
       }

@@ -16,6 +16,7 @@ var FULL_WEIGHT = 31;                // the highest weight of a posting
 var PREFIX_WORDS = 5;                // the words that the last word as typed stands for
 var PREFIX_PIECES = 2;               // the word pieces loaded for them
 var PREFIX_SHARE = 0.7;              // what such a word counts for, against the word itself
+var WORD_START_SHARE = 0.4;          // and the words that another word starts, as in captions
 var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
 var SLIP_SHARE = 0.5;
 var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
@@ -23,9 +24,9 @@ var TOGETHER = 0.5;                  // bonus, times the words' weights, for one
 var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
 var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
 var SHORT_LETTERS = 2;               // words this short are short common words
-var SHORT_COMMON_LETTERS = 4;        // and so are words up to this long that come among the first
-var SHORT_COMMON_RANK = 20;          //   words of manifest.common, or that a quarter of the
-var SHORT_COMMON_SHARE = 4;          //   pages hold
+var SHORT_COMMON_LETTERS = 4;        // and so are words up to this long that come among the
+var SHORT_COMMON_RANK = 10;          //   first words of manifest.common, or that nearly every
+var SHORT_COMMON_SHARE = 0.8;        //   page holds ("the", "and")
 
 function isShortCommon(word) {
   if (UNSPACED_SCRIPT.test(word)) return false;  // written without spaces: a word is any run
@@ -34,7 +35,7 @@ function isShortCommon(word) {
   var rank = fullText.commonWords[word];
   if (rank !== undefined && rank < SHORT_COMMON_RANK) return true;
   var postings = postingsOf(word);
-  return word.length < SHORT_COMMON_LETTERS && !!postings && postings.pages * SHORT_COMMON_SHARE >= fullText.manifest.pages;
+  return !!postings && postings.pages >= SHORT_COMMON_SHARE * fullText.manifest.pages;
 }
 
 // Whether the visitor is still typing the last word: the query does not end in a blank or a
@@ -79,8 +80,8 @@ function wordPiecesForQuery(plan, typing) {
   function add(word) { names[wordPieceName(word)] = true; }
   termsOf(plan, typing).forEach(function (term) {
     add(term.text);
-    if (term.typed && term.text.length > SHORT_LETTERS) {
-      wordPiecesFrom(term.text, PREFIX_PIECES).forEach(function (name) { names[name] = true; });
+    if (term.text.length > SHORT_LETTERS && !term.quoted) {
+      wordPiecesFrom(term.text, term.typed ? PREFIX_PIECES : 1).forEach(function (name) { names[name] = true; });
     }
     slipWords(term).forEach(add);
   });
@@ -97,7 +98,10 @@ function alternativesOf(term) {
   }
   add(term.text, 1, false);
   if (term.short) return found;
-  if (term.typed) commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, PREFIX_SHARE, false); });
+  if (!term.quoted) {
+    var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
+    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, share, false); });
+  }
   slipWords(term).forEach(function (word) { add(word, SLIP_SHARE, true); });
   return found;
 }

@@ -59,7 +59,7 @@ const RULES = [
     ["Together", [["One", "red car " + FILLER], ["Two", FILLER]]],
   ], "red car", ["Together", "Apart"]],
   ["the caption and the text together hold every word", [
-    ["Runner", [["One", "subprocess " + FILLER]]],
+    ["Neither", [["One", "subprocess " + FILLER]]],
     ["subprocess management", [["Using", "run a program " + FILLER]]],
   ], "subprocess run", ["subprocess management"]],
   ["an item without a page matches by its caption", [
@@ -75,7 +75,7 @@ for (const [rule, entries, query, expected] of RULES) {
   });
 }
 
-test("the last word as typed stands for the commonest words it starts; other words do not", async () => {
+test("a word also stands for the commonest words it starts, as in captions, unless in quotes", async () => {
   const entries = [
     ["Garden", [["Intro", "sleeping dogs " + FILLER]]],
     ["Tasks", [["Sleep", "wait with sleep " + FILLER]]],
@@ -83,9 +83,8 @@ test("the last word as typed stands for the commonest words it starts; other wor
   ];
   assert.deepEqual((await search(entries, "sle")).captions, ["Tasks", "Garden"]);
   assert.deepEqual((await search(entries, "dogs sle")).captions, ["Garden"]);
-  assert.deepEqual((await search(entries, "sle ")).captions, [], "a word with a blank after it is typed whole");
   assert.deepEqual((await search(entries, "\"sle\"")).captions, [], "in quotes");
-  assert.deepEqual((await search(entries, "sle dogs")).captions, [], "not the last word");
+  assert.deepEqual((await search(entries, "sle dogs")).captions, ["Garden"], "not only the last word");
 });
 
 test("the prefix stands for a bounded number of words, the commonest first", async () => {
@@ -115,20 +114,23 @@ test("a word one slip from a common word counts after exact matches, even when a
 test("short common words match whole words only, and are neither prefixes nor marked", async () => {
   const entries = [
     ["aifc", [["Intro", "read the audio data from a file"]]],
-    ["wave", [["Intro", "read wave data file"]]],
+    ["wave", [["Intro", "read the wave data file"]]],
     ["Theme", [["Themes", "themes and theming"]]],
+    ["Chunks", [["Intro", "the chunk"]]],
+    ["Sunau", [["Intro", "the sun"]]],
     ["Reading", [["Files", "read a file, the usual way"]]],
   ];
-  // "read" and "file" come after the site's first words; short ones are its first words.
-  const common = Array.from({ length: 20 }, (_, k) => "filler" + k).concat(["read", "file"]);
+  // "read" and "file" come after the site's first words.
+  const common = Array.from({ length: 10 }, (_, k) => "filler" + k).concat(["read", "file"]);
   const { found, captions } = await search(entries, "read a file", { common });
   assert.deepEqual(captions.sort(), ["Reading", "aifc"]);
   assert.deepEqual(found.needles, ["read", "file"]);
   const alone = await search(entries, "a", { common });
   assert.deepEqual(alone.captions.sort(), ["Reading", "aifc"], "alone: whole words");
   assert.deepEqual(alone.found.needles, ["a"], "alone: marked");
-  assert.deepEqual((await search(entries, "the", { common })).captions.sort(), ["Reading", "aifc"],
-    "a word that a quarter of the pages hold starts no other word");
+  assert.deepEqual((await search(entries, "the", { common })).captions.sort(), ["Chunks", "Reading", "Sunau", "aifc", "wave"],
+    "a word that nearly every page holds starts no other word");
+
 });
 
 test("-word leaves out items whose caption or page holds it", async () => {

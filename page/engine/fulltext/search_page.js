@@ -167,9 +167,19 @@ function markShown(raw) {
   if (page) page.region.setAttribute("data-shown", raw);
 }
 
-// The page's address with ?q= the search on show, so that Back, reload and sharing give the
-// same results. Some file:// set-ups refuse any change of the address.
+// The page's address follows the search on show (?q=), so that Back, reload and sharing give
+// the same results; once typing pauses, since a browser takes milliseconds to change the
+// address and refuses to change it too often.
+var ADDRESS_PAUSE = 400;
+var addressTimer = null;
+
 function followInAddress(raw) {
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(function () { showInAddress(raw); }, ADDRESS_PAUSE);
+}
+
+// Some file:// set-ups refuse any change of the address: it stays as it was.
+function showInAddress(raw) {
   try {
     var query = location.search.replace(/^\?/, ""), value = raw ? "q=" + encodeURIComponent(raw).replace(/%20/g, "+") : "";
     query = SEARCH_PARAMETER.test(query) ? query.replace(SEARCH_PARAMETER, value ? "$1" + value : "").replace(/^&/, "") :

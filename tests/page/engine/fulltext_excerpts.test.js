@@ -148,12 +148,12 @@ test("the address follows the search, keeping its other parameters", () => {
     const calls = [];
     const full = loadFullTextEngine([], {}, { location: { pathname: "/site/index.html", search, hash: "" },
       history: { state: null, replaceState: (state, title, address) => calls.push(address) } });
-    full.followInAddress(query);
+    full.showInAddress(query);
     assert.deepEqual(calls, expected === null ? [] : [expected], search + " " + query);
   }
   const refusing = loadFullTextEngine([], {}, { location: { pathname: "/i.html", search: "", hash: "" },
     history: { replaceState() { throw new Error("SecurityError"); } } });
-  assert.doesNotThrow(() => refusing.followInAddress("x"));
+  assert.doesNotThrow(() => refusing.showInAddress("x"));
 });
 
 test("among the results shown, the query's words in its order, side by side, rank first", async () => {

@@ -167,8 +167,9 @@ function matchingItems(terms, plan) {
   var excluded = plan.excluded.map(function (group) {
     return { find: group.find, postings: group.single ? postingsOf(group.text) : null };
   });
-  var found = [];
+  var found = [], count = itemCount();
   seen.forEach(function (i) {
+    if (!(i >= 1 && i <= count)) return;  // an index written for a longer list
     for (var t = 0; t < terms.length; t++) if (t !== first && !holdsTerm(terms[t], i)) return;
     for (var x = 0; x < excluded.length; x++) {
       if (foldedCaption(i).indexOf(excluded[x].find) >= 0) return;

@@ -36,7 +36,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
 const FULL_TEXT_PIECES = PIECES.concat([
   "fullText", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
-  "showInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts",
+  "showInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts", "showNext",
 ]);
 
 // The full-text engine also takes the function that adds script elements.

@@ -170,3 +170,38 @@ test("among the results shown, the query's words in its order, side by side, ran
   const captions = page.list.childNodes.map((item) => item.childNodes[0].textContent);
   assert.deepEqual(captions, ["In order", "Apart", "Reversed"]);
 });
+
+test("results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
+  const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));
+  const pages = items.map((_, k) => ({ item: k + 1, sections: [{ heading: "", id: "", text: "garden " + words(0, k + 1) }] }));
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 1 }));
+  const page = fakePage(full);
+  full.search("garden");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "garden");
+  const textPieces = () => full.requested.filter((address) => /\/t\d+\.js$/.test(address)).length;
+  assert.equal(page.list.childNodes.length, 10);
+  assert.equal(textPieces(), 10);
+  assert.equal(page.more.hidden, false);
+  full.showNext();
+  await whenTrue(() => page.list.childNodes.length === 12);
+  assert.equal(textPieces(), 12);
+  assert.equal(page.more.hidden, true);
+  assert.equal(html(page.list).match(/tv-excerpt/g).length, 12);
+});
+
+test("a search waits for the manifest, and only the latest of several searches shows", async () => {
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const page = fakePage(full);
+  const shown = [];
+  const region = page.region, setAttribute = region.setAttribute;
+  region.setAttribute = function (name, value) {
+    if (name === "data-shown") shown.push(value);
+    setAttribute.call(this, name, value);
+  };
+  full.search("pans");      // the manifest has not arrived yet
+  full.search("descale");
+  await whenTrue(() => shown.length > 0);
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.deepEqual(shown, ["descale"]);
+  assert.match(html(page.list), /Descale the <mark>kettle<\/mark>|<mark>Descale<\/mark>/);
+});

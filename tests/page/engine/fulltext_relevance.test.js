@@ -157,3 +157,9 @@ test("a list without local pages ranks exactly as the caption engine", async () 
     assert.deepEqual((await searched(full, query)).ranking.slice(0, 10), plain.findResults(query).ranking.slice(0, 10), query);
   }
 });
+
+test("postings of items past the list (an index written for a longer list) are passed over", async () => {
+  const pages = [1, 2, 3].map((item) => ({ item, sections: [{ heading: "", id: "", text: "garden " + item }] }));
+  const engine = loadFullTextEngine([{ caption: "One", link: "1.html" }], writeIndex(pages, fold));
+  for (const query of ["garden", "garden -shed"]) assert.deepEqual((await searched(engine, query)).ranking.slice(0, 5), [1], query);
+});

@@ -42,13 +42,15 @@ function excerptMarks(terms) {
 // no section holds a word. Its links come from the best sections in the same piece, so that
 // a result loads one piece and shows the same whatever the page loaded before.
 function textPieceOfResult(i, details) {
-  return textPieceName(i, details.sections.length ? details.sections[0].section : 0);
+  var sections = resultSections(i, details);
+  return textPieceName(i, sections.length ? sections[0].section : 0);
 }
 
 function sectionsShown(i, details) {
-  if (!details.sections.length) return [0];
+  var sections = resultSections(i, details);
+  if (!sections.length) return [0];
   var piece = textPieceOfResult(i, details);
-  return details.sections.slice(0, SECTIONS_LINKED).map(function (s) { return s.section; })
+  return sections.slice(0, SECTIONS_LINKED).map(function (s) { return s.section; })
     .filter(function (s) { return textPieceName(i, s) === piece; });
 }
 
@@ -186,7 +188,7 @@ function pageTextOf(i, details, marks) {
     if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);
   }
   var links = [];
-  if (details.sections.length > 1) {
+  if (resultSections(i, details).length > 1) {
     loaded.forEach(function (section) {
       if (section && section.id && /\S/.test(section.heading) && links.length < SECTION_LINKS) links.push(section);
     });

@@ -161,15 +161,20 @@ function matchingItems(terms, plan) {
   var sizes = terms.map(function (term) {
     return term.alternatives.reduce(function (n, a) { return n + a.postings.pages; }, term.captions.size);
   });
-  var first = sizes.indexOf(Math.min.apply(null, sizes)), seen = new Set();
-  terms[first].captions.forEach(function (match, i) { seen.add(i); });
-  terms[first].alternatives.forEach(function (a) { a.postings.items.forEach(function (i) { seen.add(i); }); });
+  var first = sizes.indexOf(Math.min.apply(null, sizes)), count = itemCount(), seen = new Uint8Array(count + 1), start = [];
+  function see(i) {
+    if (i >= 1 && i <= count && !seen[i]) {  // past the list: an index written for a longer one
+      seen[i] = 1;
+      start.push(i);
+    }
+  }
+  terms[first].captions.forEach(function (match, i) { see(i); });
+  terms[first].alternatives.forEach(function (a) { a.postings.items.forEach(see); });
   var excluded = plan.excluded.map(function (group) {
     return { find: group.find, postings: group.single ? postingsOf(group.text) : null };
   });
-  var found = [], count = itemCount();
-  seen.forEach(function (i) {
-    if (!(i >= 1 && i <= count)) return;  // an index written for a longer list
+  var found = [];
+  start.forEach(function (i) {
     for (var t = 0; t < terms.length; t++) if (t !== first && !holdsTerm(terms[t], i)) return;
     for (var x = 0; x < excluded.length; x++) {
       if (foldedCaption(i).indexOf(excluded[x].find) >= 0) return;
@@ -187,50 +192,87 @@ function foldedCaption(i) {
   return index.folded[i];
 }
 
-// How well item i matches: { score, band (1 when a word needed a slip), sections (its page's
-// sections that hold a word, best first: { section, terms, score }) }.
-function judgeItem(i, terms, plan) {
-  var k = terms.length, bySection = new Map(), score = 0, band = 0, weights = 0, t;
-  for (t = 0; t < k; t++) {
-    var term = terms[t], match = term.captions.get(i), exact = !!match && !match.slip, caption = 0, best = 0;
-    if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
-    term.alternatives.forEach(function (a) {
-      var range = postingsRange(a.postings, i);
-      if (range[0] < range[1] && !a.slip) exact = true;
+// Per section number, while gatherSections() looks at one item: how many terms the section
+// holds, the sum of their weighted strengths, and the best strength of the term at hand.
+var sectionHeld = new Int32Array(256);
+var sectionSums = new Float64Array(256);
+var sectionBest = new Float64Array(256);
+
+function roomForSection(s) {
+  if (s < sectionHeld.length) return;
+  sectionHeld = enlarged(sectionHeld, s + 1);
+  sectionSums = enlarged(sectionSums, s + 1);
+  sectionBest = enlarged(sectionBest, s + 1);
+}
+
+// Goes through item i's postings of every term: sets textBest[t] to term t's best strength in a
+// section and exact[t] when a posting needs no slip, and returns the sections holding a term,
+// with sectionHeld and sectionSums filled for them (clearSections() empties them again).
+function gatherSections(i, terms, textBest, exact) {
+  var touched = [];
+  for (var t = 0; t < terms.length; t++) {
+    var term = terms[t], mine = [];
+    for (var x = 0; x < term.alternatives.length; x++) {
+      var a = term.alternatives[x], range = postingsRange(a.postings, i);
+      if (range[0] < range[1] && !a.slip) exact[t] = true;
       for (var p = range[0]; p < range[1]; p++) {
         var s = a.postings.sections[p], value = a.share * a.postings.weights[p] / FULL_WEIGHT;
-        var strengths = bySection.get(s);
-        if (!strengths) bySection.set(s, strengths = new Float64Array(k));
-        if (value > strengths[t]) strengths[t] = value;
-        if (value > best) best = value;
+        roomForSection(s);
+        if (!sectionBest[s]) mine.push(s);
+        if (value > sectionBest[s]) sectionBest[s] = value;
       }
-    });
-    if (!exact) {
+    }
+    for (var m = 0; m < mine.length; m++) {
+      var section = mine[m];
+      if (!sectionHeld[section]) touched.push(section);
+      sectionHeld[section]++;
+      sectionSums[section] += term.weight * sectionBest[section];
+      if (sectionBest[section] > textBest[t]) textBest[t] = sectionBest[section];
+      sectionBest[section] = 0;
+    }
+  }
+  return touched;
+}
+
+function clearSections(touched) {
+  for (var k = 0; k < touched.length; k++) sectionHeld[touched[k]] = sectionSums[touched[k]] = 0;
+}
+
+// How well item i matches: { score, band (1 when a word needed a slip), terms }.
+function judgeItem(i, terms, plan) {
+  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = false;
+  var touched = gatherSections(i, terms, textBest, exact);
+  for (var s = 0; s < touched.length && k > 1; s++) together = together || sectionHeld[touched[s]] === k;
+  clearSections(touched);
+  for (var t = 0; t < k; t++) {
+    var term = terms[t], match = term.captions.get(i), caption = 0;
+    if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
+    if (!exact[t] && !(match && !match.slip)) {
       band = 1;
       term.slipped = true;
     }
-    score += term.weight * (CAPTION_WEIGHT * caption + best);
+    score += term.weight * (CAPTION_WEIGHT * caption + textBest[t]);
     weights += term.weight;
   }
-  var sections = [];
-  bySection.forEach(function (strengths, s) {
-    var held = 0, sum = 0;
-    for (t = 0; t < k; t++) {
-      if (strengths[t] > 0) held++;
-      sum += terms[t].weight * strengths[t];
-    }
-    sections.push({ section: s, terms: held, score: sum });
-  });
-  sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });
   var t0 = foldedCaption(i);
-  if (k > 1 && (sections.length && sections[0].terms === k || terms.every(function (term) { return term.captions.has(i); }))) {
-    score += TOGETHER * weights;
-  }
+  if (together || k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
   if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
     score += CAPTION_PHRASE * weights;
   }
   score += CAPTION_COVERAGE * weights * captionCoverage(terms, i, t0);
-  return { score: score, band: band, sections: sections };
+  return { score: score, band: band, terms: terms, sections: null };
+}
+
+// The sections of a result's page that hold a word, best first: [{ section, terms (how many it
+// holds), score }]; worked out when the result is shown.
+function resultSections(i, details) {
+  if (!details.sections) {
+    var touched = gatherSections(i, details.terms, new Float64Array(details.terms.length), []);
+    details.sections = touched.map(function (s) { return { section: s, terms: sectionHeld[s], score: sectionSums[s] }; });
+    clearSections(touched);
+    details.sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });
+  }
+  return details.sections;
 }
 
 // The share of folded caption t that the terms it holds cover.
@@ -240,9 +282,16 @@ function captionCoverage(terms, i, t) {
   return t.length > 2 ? Math.min(1, covered / (t.length - 2)) : 0;
 }
 
-// An item that would show as an empty line: no visible caption and no link.
+// An item that would show as an empty line: no visible caption and no link. Told once an item.
+var itemEmptiness = null;  // item -> 0 not yet told, 1 empty, 2 not
+
 function emptyItem(i) {
-  return !/\S/.test(visibleText(captionOf(i))) && !/<img\b/i.test(captionOf(i)) && !/\S/.test(linkAddress(i));
+  if (!itemEmptiness) itemEmptiness = new Uint8Array(itemCount() + 1);
+  if (!itemEmptiness[i]) {
+    var caption = captionOf(i), empty = !/\S/.test(visibleText(caption)) && !/<img\b/i.test(caption) && !/\S/.test(linkAddress(i));
+    itemEmptiness[i] = empty ? 1 : 2;
+  }
+  return itemEmptiness[i] === 1;
 }
 
 // The full-text results of a plan, its word pieces loaded: { ranking, details (item -> what
@@ -257,9 +306,16 @@ function rankFullText(plan, typing) {
     term.captions = captionMatches(term);
     term.weight = termWeight(term);
   });
-  var details = new Map(), items = matchingItems(terms, plan).filter(function (i) { return !emptyItem(i); });
-  items.forEach(function (i) { details.set(i, judgeItem(i, terms, plan)); });
-  items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
+  var details = new Map(), judged = [];
+  matchingItems(terms, plan).forEach(function (i) {
+    if (emptyItem(i)) return;
+    var judgement = judgeItem(i, terms, plan);
+    judgement.item = i;
+    judged.push(judgement);
+    details.set(i, judgement);
+  });
+  judged.sort(function (a, b) { return rankedBefore(a, b, a.item, b.item); });
+  var items = judged.map(function (judgement) { return judgement.item; });
   return { ranking: new FullTextRanking(items), details: details, terms: terms, fixed: slipsSpelledOut(plan, terms, items, details) };
 }
 

@@ -194,13 +194,16 @@ function foldedCaption(i) {
 
 // Per section number, while gatherSections() looks at one item: how many terms the section
 // holds, the sum of their weighted strengths, and the best strength of the term at hand.
+// sectionTerms[s] has bit t set when the section holds term t (for the first 31 terms).
 var sectionHeld = new Int32Array(256);
+var sectionTerms = new Int32Array(256);
 var sectionSums = new Float64Array(256);
 var sectionBest = new Float64Array(256);
 
 function roomForSection(s) {
   if (s < sectionHeld.length) return;
   sectionHeld = enlarged(sectionHeld, s + 1);
+  sectionTerms = enlarged(sectionTerms, s + 1);
   sectionSums = enlarged(sectionSums, s + 1);
   sectionBest = enlarged(sectionBest, s + 1);
 }
@@ -226,6 +229,7 @@ function gatherSections(i, terms, textBest, exact) {
       var section = mine[m];
       if (!sectionHeld[section]) touched.push(section);
       sectionHeld[section]++;
+      if (t < 31) sectionTerms[section] |= 1 << t;
       sectionSums[section] += term.weight * sectionBest[section];
       if (sectionBest[section] > textBest[t]) textBest[t] = sectionBest[section];
       sectionBest[section] = 0;
@@ -235,15 +239,47 @@ function gatherSections(i, terms, textBest, exact) {
 }
 
 function clearSections(touched) {
-  for (var k = 0; k < touched.length; k++) sectionHeld[touched[k]] = sectionSums[touched[k]] = 0;
+  for (var k = 0; k < touched.length; k++) sectionHeld[touched[k]] = sectionTerms[touched[k]] = sectionSums[touched[k]] = 0;
 }
 
-// How well item i matches: { score, band (1 when a word needed a slip), terms }.
-function judgeItem(i, terms, plan) {
+// The terms of each group of several words (a "phrase", or a word with punctuation inside such as
+// lru_cache), as bits like those of sectionTerms.
+function phraseMasks(plan, terms) {
+  var masks = [];
+  plan.groups.forEach(function (group, g) {
+    if (group.single) return;
+    var mask = 0;
+    group.text.split(" ").forEach(function (word) {
+      var t = indexOfTerm(terms, word);
+      if (t >= 0 && t < 31) mask |= 1 << t;
+    });
+    masks.push({ group: group, mask: mask });
+  });
+  return masks;
+}
+
+function indexOfTerm(terms, word) {
+  for (var t = 0; t < terms.length; t++) if (terms[t].text === word) return t;
+  return -1;
+}
+
+// Whether every group of several words stands in the caption as it is, or in one section.
+function phrasesHeld(i, phrases, touched) {
+  return phrases.every(function (phrase) {
+    if (foldedCaption(i).indexOf(phrase.group.find) >= 0) return true;
+    for (var s = 0; s < touched.length; s++) if ((sectionTerms[touched[s]] & phrase.mask) === phrase.mask) return true;
+    return false;
+  });
+}
+
+// How well item i matches: { score, band (1 when a word needed a slip), terms }, or null when
+// a group of several words stands neither in the caption nor in one section.
+function judgeItem(i, terms, plan, phrases) {
   var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = false;
-  var touched = gatherSections(i, terms, textBest, exact);
+  var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
   for (var s = 0; s < touched.length && k > 1; s++) together = together || sectionHeld[touched[s]] === k;
   clearSections(touched);
+  if (!held) return null;
   for (var t = 0; t < k; t++) {
     var term = terms[t], match = term.captions.get(i), caption = 0;
     if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
@@ -306,10 +342,10 @@ function rankFullText(plan, typing) {
     term.captions = captionMatches(term);
     term.weight = termWeight(term);
   });
-  var details = new Map(), judged = [];
+  var details = new Map(), judged = [], phrases = phraseMasks(plan, terms);
   matchingItems(terms, plan).forEach(function (i) {
-    if (emptyItem(i)) return;
-    var judgement = judgeItem(i, terms, plan);
+    var judgement = emptyItem(i) ? null : judgeItem(i, terms, plan, phrases);
+    if (!judgement) return;
     judgement.item = i;
     judged.push(judgement);
     details.set(i, judgement);

@@ -163,3 +163,15 @@ test("postings of items past the list (an index written for a longer list) are p
   const engine = loadFullTextEngine([{ caption: "One", link: "1.html" }], writeIndex(pages, fold));
   for (const query of ["garden", "garden -shed"]) assert.deepEqual((await searched(engine, query)).ranking.slice(0, 5), [1], query);
 });
+
+test("the words of a phrase, or of a word with punctuation inside, stand together in one section or in the caption", async () => {
+  const entries = [
+    ["Apart", [["One", "the lru list " + FILLER], ["Two", "a cache " + FILLER]]],
+    ["Together", [["One", "functools lru_cache " + FILLER]]],
+    ["lru_cache notes", [["One", FILLER]]],
+  ];
+  for (const query of ["lru_cache", "\"lru cache\""]) {
+    assert.deepEqual((await search(entries, query)).captions.sort(), ["Together", "lru_cache notes"], query);
+  }
+  assert.deepEqual((await search(entries, "lru cache")).captions.sort(), ["Apart", "Together", "lru_cache notes"]);
+});

@@ -13,7 +13,7 @@ var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
 var FULL_TEXT_PAGE = 10;
 var ORDER_BONUS = 0.25;  // times the words' weights, for each step of queryOrder()
 
-var searchAsked = null;    // the query of the latest search, while it waits or shows
+var searchesAsked = 0;     // counts the searches asked for (and the clearings): only the latest shows
 var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
 var emptyItems = null;     // whether the list has items without caption and link, once known
 
@@ -26,20 +26,21 @@ var clearCaptionResults = clearResults;
 
 // Replaces search(): waits for what the query needs of the index, then shows its results.
 search = function (raw) {
-  searchAsked = raw;
+  var asked = ++searchesAsked;
   followInAddress(raw);
   whenSearchable(raw, function () {
-    if (searchAsked !== raw) return;
-    prepared = { raw: raw, found: findResults(raw) };
-    var shown = prepared.found;
-    if (!shown.full) return showSearch(raw);
-    loadParts(textPiecesFor(shown, shown.ranking.slice(0, FULL_TEXT_PAGE)), function () {
-      if (searchAsked === raw) showSearch(raw);
+    if (asked !== searchesAsked) return;
+    var found = findResults(raw);
+    if (!found.full) return showSearch(raw, found);
+    loadParts(textPiecesFor(found, found.ranking.slice(0, FULL_TEXT_PAGE)), function () {
+      if (asked === searchesAsked) showSearch(raw, found);
     });
   });
 };
 
-function showSearch(raw) {
+// Shows `found`, the results of `raw`, through the caption engine's search().
+function showSearch(raw, found) {
+  prepared = { raw: raw, found: found };
   showCaptionSearch(raw);
   prepared = null;
   if (!current || !current.full) markShown(raw);
@@ -114,8 +115,11 @@ showNext = function () {
     markShown(shown.raw);
     return firstNew;
   }
+  if (shown.loading) return null;  // "Show more" pressed again while the pieces load
   var fromButton = document.activeElement === page.more;
+  shown.loading = true;
   loadParts(names, function () {
+    shown.loading = false;
     if (current !== shown) return;
     var firstNew = showNext();
     if (fromButton && firstNew) firstNew.querySelector("a.tv-link").focus();
@@ -157,8 +161,7 @@ resultItem = function (i, needles) {
 
 // Replaces clearResults(): a search still waiting for its pieces is dropped too.
 clearResults = function () {
-  searchAsked = null;
-  prepared = null;
+  searchesAsked++;
   clearCaptionResults();
   followInAddress("");
 };

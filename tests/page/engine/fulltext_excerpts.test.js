@@ -183,7 +183,10 @@ test("results show ten at a time, each loading its own text piece; \"Show more\"
   assert.equal(textPieces(), 10);
   assert.equal(page.more.hidden, false);
   full.showNext();
+  full.showNext();  // pressed again while the pieces load
   await whenTrue(() => page.list.childNodes.length === 12);
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(page.list.childNodes.length, 12);
   assert.equal(textPieces(), 12);
   assert.equal(page.more.hidden, true);
   assert.equal(html(page.list).match(/tv-excerpt/g).length, 12);

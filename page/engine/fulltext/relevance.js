@@ -4,19 +4,20 @@
 // page's best section for the word (its posting's weight, which the build works out from the
 // heading and the text against the section's length, so a long page does not win by length),
 // each times the word's rarity over the pages. A section, or the caption, that holds every word
-// adds a bonus; so does a caption that holds the whole query as a phrase. The last word as
-// typed also stands for the commonest few words it starts; a word that is not itself a common
-// word of the site also stands for the common words one slip away, but an item that needs such
-// a slip ranks after every item that does not. Short common words ("a", "of", "the") match
-// whole words only.
+// adds a bonus; so does a caption that holds the whole query as a phrase. A word also stands for
+// the commonest few words it starts (as it matches word starts in captions), the last word as
+// typed for more; a word that is not itself a common word of the site also stands for the
+// common words one slip away, but an item that needs such a slip ranks after every item that
+// does not. Short common words ("a", "of", "the") match whole words only.
 
 var CAPTION_WEIGHT = 2;              // a caption's whole word, against a section's best weight
 var CAPTION_KINDS = [0, 0.25, 0.6, 1];  // by MATCH: none, inside, word start, whole word
 var FULL_WEIGHT = 31;                // the highest weight of a posting
-var PREFIX_WORDS = 5;                // the words that the last word as typed stands for
-var PREFIX_PIECES = 2;               // the word pieces loaded for them
-var PREFIX_SHARE = 0.7;              // what such a word counts for, against the word itself
-var WORD_START_SHARE = 0.4;          // and the words that another word starts, as in captions
+var PREFIX_WORDS = 5;                // the words that a word stands for, of those it starts
+var PREFIX_PIECES = 2;               // the word pieces loaded for those of the last word as typed
+                                     // (one, the word's own, for the others)
+var PREFIX_SHARE = 0.7;              // what they count for, against the word itself, for the last
+var WORD_START_SHARE = 0.4;          // word as typed, and for the others
 var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
 var SLIP_SHARE = 0.5;
 var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
@@ -73,8 +74,8 @@ function slipWords(term) {
   return found;
 }
 
-// The word pieces a query needs: those of its words, of the words its last word starts (a
-// few pieces at most), of their slips and of the excluded words.
+// The word pieces a query needs: those of its words, of the words they start (a piece or two),
+// of their slips and of the excluded words.
 function wordPiecesForQuery(plan, typing) {
   var names = {};
   function add(word) { names[wordPieceName(word)] = true; }

@@ -33,8 +33,7 @@ function isShortCommon(word) {
   if (UNSPACED_SCRIPT.test(word)) return false;  // written without spaces: a word is any run
   if (word.length <= SHORT_LETTERS) return true;
   if (word.length > SHORT_COMMON_LETTERS) return false;
-  var rank = fullText.commonWords[word];
-  if (rank !== undefined && rank < SHORT_COMMON_RANK) return true;
+  if (fullText.commonWords.hasOwnProperty(word) && fullText.commonWords[word] < SHORT_COMMON_RANK) return true;
   var postings = postingsOf(word);
   return !!postings && postings.pages >= SHORT_COMMON_SHARE * fullText.manifest.pages;
 }

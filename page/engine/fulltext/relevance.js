@@ -6,9 +6,9 @@
 // each times the word's rarity over the pages. A section, or the caption, that holds every word
 // adds a bonus; so does a caption that holds the whole query as a phrase. A word also stands for
 // the commonest few words it starts (as it matches word starts in captions), the last word as
-// typed for more; a word that is not itself a common word of the site also stands for the
-// common words one slip away, but an item that needs such a slip ranks after every item that
-// does not. Short common words ("a", "of", "the") match whole words only.
+// typed for more; a word that is not itself a common word of the site, and is rare beside them,
+// also stands for the common words one slip away, but an item that needs such a slip ranks
+// after every item that does not. Short common words ("a", "of", "the") match whole words only.
 
 var CAPTION_WEIGHT = 2;              // a caption's whole word, against a section's best weight
 var CAPTION_KINDS = [0, 0.25, 0.6, 1];  // by MATCH: none, inside, word start, whole word
@@ -20,6 +20,8 @@ var PREFIX_SHARE = 0.7;              // what they count for, against the word it
 var WORD_START_SHARE = 0.4;          // word as typed, and for the others
 var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
 var SLIP_SHARE = 0.5;
+var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
+                                     // pages as the word typed and the words it starts
 var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
                                      // caption) holding every word
 var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
@@ -102,7 +104,11 @@ function alternativesOf(term) {
     var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
     commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, share, false); });
   }
-  slipWords(term).forEach(function (word) { add(word, SLIP_SHARE, true); });
+  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
+  slipWords(term).forEach(function (word) {
+    var postings = postingsOf(word);
+    if (postings && postings.pages >= SLIP_RARITY * own) add(word, SLIP_SHARE, true);
+  });
   return found;
 }
 

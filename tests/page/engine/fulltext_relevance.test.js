@@ -101,14 +101,19 @@ test("a word one slip from a common word counts after exact matches, even when a
     ["Change your address", [["Address", "address book address " + FILLER]]],
     ["Postal address", [["Forms", "the address form " + FILLER]]],
     ["Letters", [["Post", "send to this address " + FILLER]]],
+    ["Moving", [["Post", "a new address " + FILLER]]],
+    ["Contact", [["Post", "our address " + FILLER]]],
     ["Lettres", [["Envoi", "les adresses " + FILLER]]],
   ];
   const { found, captions } = await search(entries, "adress");
   assert.equal(captions[0], "Lettres", "the word it starts comes first");
-  assert.deepEqual(captions.slice(1).sort(), ["Change your address", "Letters", "Postal address"]);
+  assert.deepEqual(captions.slice(1).sort(), ["Change your address", "Contact", "Letters", "Moving", "Postal address"]);
   assert.equal(found.fixed.raw, "address");
   assert.equal(found.fixed.typed, "\"adress\"");
   assert.deepEqual((await search(entries, "\"adress\"")).captions, [], "not a word in quotes");
+  const words = entries.concat([["Adresse", [["Envoi", "adresses"]]]]);
+  assert.deepEqual((await search(words, "adress")).captions.sort(), ["Adresse", "Lettres"],
+    "not when the typed letters start words on more than a fifth as many pages");
 });
 
 test("short common words match whole words only, and are neither prefixes nor marked", async () => {

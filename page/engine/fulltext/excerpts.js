@@ -17,11 +17,11 @@ var ASCII_WORD = /^[a-z0-9]+$/;
 // Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
 var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 
-// What the excerpts mark for a search: folded word -> the number of its term, the typed prefix
-// of the last word with its term's number, and the marked terms in the query's order. Short
-// common words are marked only when the query holds nothing else.
+// What the excerpts mark for a search: folded word -> the number of its term, the starts of words
+// that a term stands for ({ text, term }: the term itself, but in quotes), and the marked terms in
+// the query's order. Short common words are marked only when the query holds nothing else.
 function excerptMarks(terms) {
-  var marks = { words: {}, prefix: null, prefixTerm: -1, order: [], pattern: undefined };
+  var marks = { words: {}, prefixes: [], order: [], pattern: undefined };
   var marked = terms.every(function (term) { return term.short; }) ? terms : terms.filter(function (term) { return !term.short; });
   marked.forEach(function (term) {
     var t = terms.indexOf(term);
@@ -30,12 +30,19 @@ function excerptMarks(terms) {
     term.alternatives.forEach(function (a) {
       if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
     });
-    if (term.typed && !term.short) {
-      marks.prefix = term.text;
-      marks.prefixTerm = t;
-    }
+    if (!term.quoted && !term.short) marks.prefixes.push({ text: term.text, term: t });
   });
   return marks;
+}
+
+// The part of folded word `word` to mark: { term, length } (its whole length for a whole word),
+// or null.
+function markOf(word, marks) {
+  if (marks.words.hasOwnProperty(word)) return { term: marks.words[word], length: word.length };
+  for (var k = 0; k < marks.prefixes.length; k++) {
+    if (word.lastIndexOf(marks.prefixes[k].text, 0) === 0) return { term: marks.prefixes[k].term, length: marks.prefixes[k].text.length };
+  }
+  return null;
 }
 
 // The text piece that a result of item i loads: that of its best section, or of its first when
@@ -62,11 +69,13 @@ function markedWords(text, marks) {
 }
 
 // The regular expression that finds the marked words in ASCII text, null when none is ASCII:
-// the whole words, then any word that starts with the typed prefix.
+// the whole words, then any word that a marked prefix starts.
 function asciiPattern(marks) {
   if (marks.pattern === undefined) {
     var choices = Object.keys(marks.words).filter(function (word) { return ASCII_WORD.test(word); });
-    if (marks.prefix !== null && ASCII_WORD.test(marks.prefix)) choices.push(marks.prefix + "[a-z0-9]*");
+    marks.prefixes.forEach(function (prefix) {
+      if (ASCII_WORD.test(prefix.text)) choices.push(prefix.text + "[a-z0-9]*");
+    });
     marks.pattern = choices.length ? new RegExp("(?:^|[^a-z0-9])(" + choices.join("|") + ")(?![a-z0-9])", "gi") : null;
   }
   return marks.pattern;
@@ -77,10 +86,9 @@ function markedWordsAscii(text, marks) {
   if (!pattern) return found;
   pattern.lastIndex = 0;
   while ((match = pattern.exec(text)) !== null) {
-    var word = match[1].toLowerCase(), start = match.index + match[0].length - match[1].length;
-    if (marks.words.hasOwnProperty(word)) found.push({ start: start, end: start + word.length, term: marks.words[word] });
-    else found.push({ start: start, end: start + marks.prefix.length, term: marks.prefixTerm });
-    pattern.lastIndex = start + word.length;
+    var start = match.index + match[0].length - match[1].length, mark = markOf(match[1].toLowerCase(), marks);
+    if (mark) found.push({ start: start, end: start + mark.length, term: mark.term });
+    pattern.lastIndex = start + match[1].length;
   }
   return found;
 }
@@ -89,12 +97,10 @@ function markedWordsFolded(text, marks) {
   var found = [], match;
   TEXT_WORD.lastIndex = 0;
   while ((match = TEXT_WORD.exec(text)) !== null) {
-    var word = foldedWord(match[0]), start = match.index;
-    if (marks.words.hasOwnProperty(word)) {
-      found.push({ start: start, end: start + match[0].length, term: marks.words[word] });
-    } else if (marks.prefix !== null && word.lastIndexOf(marks.prefix, 0) === 0) {
-      found.push({ start: start, end: start + rawPrefixEnd(match[0], marks.prefix.length), term: marks.prefixTerm });
-    }
+    var word = foldedWord(match[0]), mark = markOf(word, marks), start = match.index;
+    if (!mark) continue;
+    var end = start + (mark.length === word.length ? match[0].length : rawPrefixEnd(match[0], mark.length));
+    found.push({ start: start, end: end, term: mark.term });
   }
   return found;
 }

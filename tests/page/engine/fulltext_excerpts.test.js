@@ -15,12 +15,17 @@ function words(from, to) {
   return Array.from({ length: to - from }, (_, k) => "w" + (from + k)).join(" ");
 }
 
-// Marks for the terms `texts`, the last one typed (a prefix) when `prefix` is given.
-function marks(texts, prefix = null) {
-  const order = texts.map((_, k) => k);
-  const found = { words: {}, prefix, prefixTerm: prefix === null ? -1 : texts.length, order };
-  texts.forEach((text, k) => { found.words[text] = k; });
-  if (prefix !== null) order.push(texts.length);
+// Marks for whole words, terms 0, 1, ..., then words that `prefixes` start, the terms after them.
+function marks(texts, prefixes = []) {
+  const found = { words: {}, prefixes: [], order: [] };
+  texts.forEach((text, k) => {
+    found.words[text] = k;
+    found.order.push(k);
+  });
+  prefixes.forEach((text, k) => {
+    found.prefixes.push({ text, term: texts.length + k });
+    found.order.push(texts.length + k);
+  });
   return found;
 }
 
@@ -45,12 +50,13 @@ test("a short text is shown whole; a text without a match from its start", () =>
   assert.deepEqual(plain.ranges, []);
 });
 
-test("marks whole words, across case and accents, and only the typed part of a prefix", () => {
+test("marks whole words, across case and accents, and only the typed part of the words a term starts", () => {
   const cases = [
     ["Open the FILE, then files.", marks(["file"]), ["FILE"]],
     ["Un café au Café-bar", marks(["cafe"]), ["café", "Café"]],
-    ["Sleeping and sleep", marks([], "sle"), ["Sle", "sle"]],
-    ["Crème brûlée", marks([], "cre"), ["Crè"]],
+    ["Sleeping and sleep", marks([], ["sle"]), ["Sle", "sle"]],
+    ["Crème brûlée", marks([], ["cre"]), ["Crè"]],
+    ["Read the files, then a file", marks(["file"], ["file"]), ["file", "file"]],
     ["<b>file</b> & more", marks(["file"]), ["file"]],
   ];
   for (const [text, wanted, expected] of cases) assert.deepEqual(marked(engine.excerptOf(text, wanted)), expected, text);

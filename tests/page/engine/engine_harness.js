@@ -34,7 +34,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
   BODY + "\nreturn { " + PIECES.join(", ") + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
-  "fullText", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
   "showInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts", "showNext",
 ]);

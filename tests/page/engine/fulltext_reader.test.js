@@ -93,3 +93,21 @@ test("the page takes the pages' language when it has none of its own", async () 
     assert.equal(document.documentElement.getAttribute("lang"), expected);
   }
 });
+
+test("a piece is loaded by a script element that goes away once it has run or failed", () => {
+  const document = fakeDocument();
+  document.head = fakeNode("head");
+  document.head.removeChild = function (child) { this.childNodes.splice(this.childNodes.indexOf(child), 1); };
+  document.head.appendChild = function (child) { child.parentNode = this; this.childNodes.push(child); };
+  const engine = loadFullTextEngine([], {}, { document });
+  let settled = 0;
+  for (const outcome of ["onload", "onerror"]) {
+    engine.addIndexScript("tolvane-index/" + outcome + ".js", () => settled++);
+    const script = document.head.childNodes[0];
+    assert.equal(script.tagName, "script");
+    assert.equal(script.src, "tolvane-index/" + outcome + ".js");
+    script[outcome]();
+    assert.equal(document.head.childNodes.length, 0, outcome);
+  }
+  assert.equal(settled, 2);
+});

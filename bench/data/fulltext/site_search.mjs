@@ -94,6 +94,11 @@ function parseArguments(argv) {
   const unknown = options.parts.filter((p) => p !== "docs" && p !== "generated");
   if (unknown.length) throw new Error(`unknown parts: ${unknown.join(", ")}`);
   if (!(options.pages >= 1)) throw new Error("--pages needs a count of at least 1");
+  // The sites are hundreds of megabytes: never inside the checkout.
+  const checkout = path.resolve(here, "../../..");
+  if (options.out && (path.resolve(options.out) + "/").startsWith(checkout + "/")) {
+    throw new Error(`--out ${options.out} lies inside the checkout; choose a folder elsewhere (say in /tmp)`);
+  }
   // A folder of our own is removed at the end; one given with --out is kept.
   options.temporary = !options.out;
   options.out ??= fs.mkdtempSync("/tmp/tolvane-fulltext-bench-");
@@ -358,7 +363,9 @@ function pageHelpers() {
     observer.observe(region, { attributes: true, attributeFilter: ["data-shown"] });
     const timer = setTimeout(() => { observer.disconnect(); resolve(true); }, limit);
   });
-  const links = () => [...document.querySelectorAll("a.tv-link")].map((a) => a.href);
+  // Each result's own link (the first of its item: section links come after it).
+  const links = () => [...document.querySelectorAll("li.tv-item")]
+    .map((item) => item.querySelector("a.tv-link")?.href).filter(Boolean);
 
   // Searches through the field and dolt(), timed up to the results laid out (with their
   // excerpts, when the page has a full-text index). The attribute is taken away first, so
@@ -546,7 +553,12 @@ function percentile(values, p) {
   if (!sorted.length) return NaN;
   return sorted[Math.min(sorted.length - 1, Math.ceil(p * sorted.length) - 1)];
 }
-const median = (values) => percentile(values, 0.5);
+function median(values) {
+  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  if (!sorted.length) return NaN;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 const ms = (v) => (Number.isFinite(v) ? (v >= 100 ? v.toFixed(0) : v.toFixed(1)) : "–");
 const kb = (bytes) => (bytes === 0 ? "0" : (bytes >= 10000 ? (bytes / 1000).toFixed(0) : (bytes / 1000).toFixed(1)) + " KB");
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
@@ -576,6 +588,7 @@ function roundFigures(rounds) {
   };
 }
 
+const halfOfPagefinds = (pagefindGzip) => (pagefindGzip ?? NaN) * TARGETS.firstBytesRatio;
 const timingCell = (values) => (values.length ? `${ms(median(values))} (fresh ${ms(values[0])})` : "–");
 const excerptsCell = (first, fulltext, tool) => {
   if (!first) return "–";
@@ -584,34 +597,39 @@ const excerptsCell = (first, fulltext, tool) => {
 };
 
 // The rows shared by both sites: size, build time, bytes and times of the rounds.
-function speedRows(made, speed, queries) {
+// `aims`: the targets judged on this site, by name (size, build, cold, firstBytes) and, for
+// firstBytes, the most a first query may load (gzip).
+function speedRows(made, speed, queries, aims) {
   const size = made.size, build = made.builds;
   const loop = { page: roundFigures(speed.loopback.page), pagefind: roundFigures(speed.loopback.pagefind) };
   const disk = { page: roundFigures(speed.disk.page), pagefind: roundFigures(speed.disk.pagefind) };
   const half = (v) => v * TARGETS.sizeRatio;
+  const aim = (name, text, ok) => (aims[name] ? [text, ok] : ["", ""]);
+  const firstLimit = aims.firstBytes;
   const buildCell = (t) => `${median(build[t]).toFixed(2)} (fresh ${build[t][0].toFixed(2)}` +
     (build[t].length > 1 ? `; ${Math.min(...build[t]).toFixed(2)}–${Math.max(...build[t]).toFixed(2)})` : ")");
   const rows = [
     ["pages in the index", String(made.indexed.page) + (made.fulltext ? ` (${made.pagesWithText} with their text)` : " (captions)"),
       String(made.indexed.pagefind), "", ""],
     ["index on disk (files written)", `${mb(size.page.bytes)} (${size.page.files})`,
-      `${mb(size.pagefind.bytes)} (${size.pagefind.files})`, `≤ ½ Pagefind's: ${mb(half(size.pagefind.bytes))}`,
-      judged(size.page.bytes, half(size.pagefind.bytes))],
+      `${mb(size.pagefind.bytes)} (${size.pagefind.files})`,
+      ...aim("size", `≤ ½ Pagefind's: ${mb(half(size.pagefind.bytes))}`, judged(size.page.bytes, half(size.pagefind.bytes)))],
     [`build / index time, s (wall): median of ${build.page.length} (fresh; range)`, buildCell("page"), buildCell("pagefind"),
-      `≤ ½ Pagefind's: ${(median(build.pagefind) * TARGETS.buildRatio).toFixed(2)}`,
-      judged(median(build.page), median(build.pagefind) * TARGETS.buildRatio)],
+      ...aim("build", `≤ ½ Pagefind's: ${(median(build.pagefind) * TARGETS.buildRatio).toFixed(2)}`,
+        judged(median(build.page), median(build.pagefind) * TARGETS.buildRatio))],
     ["**over loopback (127.0.0.1, no compression)**", "", "", "", ""],
     ["bytes loaded by a first query, from the page's load: raw (gzip)", bytesCell(loop.page?.firstTotal),
-      bytesCell(loop.pagefind?.firstTotal), `gzip ≤ ½ Pagefind's: ${kb((loop.pagefind?.firstTotal.gzip ?? NaN) * TARGETS.firstBytesRatio)}`,
-      judged(loop.page?.firstTotal.gzip, (loop.pagefind?.firstTotal.gzip ?? NaN) * TARGETS.firstBytesRatio)],
+      bytesCell(loop.pagefind?.firstTotal), ...aim("firstBytes", `gzip ≤ ${kb(firstLimit?.(loop.pagefind?.firstTotal.gzip))}` +
+        (firstLimit === halfOfPagefinds ? " (½ Pagefind's)" : ""),
+        judged(loop.page?.firstTotal.gzip, firstLimit?.(loop.pagefind?.firstTotal.gzip)))],
     ["  of which before the query (start-up)", bytesCell(loop.page?.startup), bytesCell(loop.pagefind?.startup), "", ""],
     [`bytes loaded by a later query (\`${queries.later}\`)`, bytesCell(loop.page?.later), bytesCell(loop.pagefind?.later), "", ""],
     ["ready to search, ms from navigation start: median (fresh)", timingCell(loop.page?.ready ?? []),
       timingCell(loop.pagefind?.ready ?? []), "", ""],
     [`first query (\`${queries.first}\`) to results with excerpts shown, cold (new browser context), ms: median (fresh)`,
       timingCell(loop.page?.cold ?? []), timingCell(loop.pagefind?.cold ?? []),
-      `≤ ¼ Pagefind's: ${ms(median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio)}`,
-      judged(median(loop.page?.cold ?? []), median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio)],
+      ...aim("cold", `≤ ¼ Pagefind's: ${ms(median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio)}`,
+        judged(median(loop.page?.cold ?? []), median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio))],
     ["  the same query again (warm), ms: median", ms(median(loop.page?.warm ?? [])), ms(median(loop.pagefind?.warm ?? [])), "", ""],
     ["results of the first query shown with an excerpt", excerptsCell(loop.page?.first, made.fulltext, "page"),
       excerptsCell(loop.pagefind?.first, true, "pagefind"), "every result",
@@ -644,7 +662,8 @@ function pageLabel(made) {
 }
 
 function docsTable(made, speed, asked, alone, questions, queries) {
-  const { rows, loop, disk, timedOut } = speedRows(made, speed, queries);
+  const { rows, timedOut } = speedRows(made, speed, queries,
+    { size: true, build: true, cold: true, firstBytes: halfOfPagefinds });
   const sums = { page: summary(asked.loopback.page), pagefind: summary(asked.loopback.pagefind) };
   const diskAsked = asked.disk.page;
   const loadedMs = (results) => results ? results.flatMap((r) => r.loaded) : [];
@@ -721,13 +740,10 @@ function docsTable(made, speed, asked, alone, questions, queries) {
 }
 
 function generatedTable(made, speed, queries) {
-  const { rows, loop, timedOut } = speedRows(made, speed, queries);
   // The 300 KB are judged on gzip sizes, as a web server sends them: at 10,000 pages the
   // captions alone make engine.js about 1 MB raw (about 250 KB gzipped).
-  const limit = TARGETS.generatedFirstBytes;
-  const firstRow = rows.findIndex((r) => r[0].startsWith("bytes loaded by a first query, from"));
-  rows[firstRow][3] += `; gzip ≤ ${kb(limit)}`;
-  rows[firstRow][4] = [rows[firstRow][4], judged(loop.page?.firstTotal.gzip, limit)].filter(Boolean).join("; ");
+  const { rows, loop, timedOut } = speedRows(made, speed, queries,
+    { build: true, firstBytes: () => TARGETS.generatedFirstBytes });
   const counts = (figures) => (figures ? `${figures.first.count}` : "–");
   rows.push(["results of the first query (count)", counts(loop.page), counts(loop.pagefind), "", ""]);
   if (made.fulltext) rows.push(timedOutRow(timedOut));

@@ -40,14 +40,17 @@ const PAGEFIND_PAGE = "pagefind-search.html";
 // shows 5 at first; 10 here, since relevance is counted in the top 10.
 const PAGEFIND_SHOWN = 10;
 // The longest wait for a query's excerpts; a query that takes longer counts as failed. After a
-// few such failures a page that never says data-shown would take minutes a pass: the wait
-// then drops to a second.
+// few such failures a page that rarely says data-shown would take minutes a pass: the wait
+// then drops to a second, and to nothing when it never said it (an engine without the
+// full-text search beside an index): the table counts those queries.
 const EXCERPTS_WAIT_MS = 20000;
 const EXCERPTS_WAIT_AFTER_FAILURES_MS = 1000;
-const excerptWaits = { failed: 0 };
-const excerptsWait = () => (excerptWaits.failed < 5 ? EXCERPTS_WAIT_MS : EXCERPTS_WAIT_AFTER_FAILURES_MS);
+const excerptWaits = { failed: 0, shown: 0 };
+const excerptsWait = () => (excerptWaits.failed < 5 ? EXCERPTS_WAIT_MS :
+  excerptWaits.shown ? EXCERPTS_WAIT_AFTER_FAILURES_MS : 0);
 const noteWait = (result) => {
   if (result.timedOut) excerptWaits.failed++;
+  else excerptWaits.shown++;
   return result;
 };
 // The first query after a load and a later one, each with words of their own. On the
@@ -648,8 +651,8 @@ function speedRows(made, speed, queries, aims) {
 }
 
 const timedOutRow = (count) => [`queries whose excerpts did not show in time (data-shown; waits of ` +
-  `${EXCERPTS_WAIT_MS / 1000} s, ${EXCERPTS_WAIT_AFTER_FAILURES_MS / 1000} s after 5 failures)`, String(count), "–", "0",
-  verdict(count === 0)];
+  `${EXCERPTS_WAIT_MS / 1000} s, after 5 failures ${EXCERPTS_WAIT_AFTER_FAILURES_MS / 1000} s, or none if it never showed)`,
+  String(count), "–", "0", verdict(count === 0)];
 
 function tableText(header, rows) {
   const lines = [`| ${header.join(" | ")} |`, `|${header.map(() => "---").join("|")}|`];

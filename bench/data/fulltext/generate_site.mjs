@@ -124,11 +124,15 @@ function pageText(writer, number, pages, size) {
   const footer = `</main>\n<footer>&copy; 2026 ${SITE_NAME}. Page ${number}.</footer>\n</body>\n</html>\n`;
   let section = 0;
   while (html.length + footer.length < size) {
+    let more = "";
     if (section === 0 || writer.random() < 0.3) {
       const level = section === 0 || writer.random() < 0.7 ? 2 : 3;
-      html += `<h${level} id="s${++section}">${writer.phrase(writer.between(2, 5), () => writer.nameWord())}</h${level}>\n`;
+      more += `<h${level} id="s${++section}">${writer.phrase(writer.between(2, 5), () => writer.nameWord())}</h${level}>\n`;
     }
-    html += writer.block();
+    more += writer.block();
+    // Never over MAX_PAGE bytes (the margin: the title's dash is 3 bytes in UTF-8).
+    if (html.length + more.length + footer.length > MAX_PAGE - 16) break;
+    html += more;
   }
   return html + footer;
 }

@@ -3,7 +3,8 @@
 # `build_dir` (holding cli/tolvane-build and the assembled data/system/engine.txt; built on its
 # own without Qt in build-chromium-bench/ when not given) and the options in "$@"; installs
 # what the benchmarks need from Debian, and the npm packages that `here`'s package-lock.json
-# pins into its node_modules/ (ignored by git).
+# pins into its node_modules/ (ignored by git); install_pinned_npm FOLDER does the same for
+# another benchmark's folder.
 
 repo=$(cd "$here/../../.." && pwd)
 build_dir=
@@ -23,8 +24,12 @@ if [ -z "$build_dir" ] || [ ! -x "$build_dir/cli/tolvane-build" ] ||
     cmake --build "$build_dir" -j "$(nproc)" --target tolvane-build tolvane_data >/dev/null
 fi
 
-# npm ci again only when the lock file changed since the last install.
-if ! cmp -s "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"; then
-    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-    cp "$here/package-lock.json" "$here/node_modules/.package-lock.json.installed"
-fi
+# The npm packages that FOLDER's package-lock.json pins, into FOLDER/node_modules/: npm ci again
+# only when the lock file changed since the last install.
+install_pinned_npm() {
+    if ! cmp -s "$1/package-lock.json" "$1/node_modules/.package-lock.json.installed"; then
+        (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
+        cp "$1/package-lock.json" "$1/node_modules/.package-lock.json.installed"
+    fi
+}
+install_pinned_npm "$here"

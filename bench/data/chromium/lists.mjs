@@ -4,7 +4,7 @@
 import { execFileSync } from "node:child_process";
 
 // A small, fast generator with a fixed seed (mulberry32): the same list on every run.
-function seededRandom(seed) {
+export function seededRandom(seed) {
   let state = seed >>> 0;
   return function next() {
     state = (state + 0x6d2b79f5) >>> 0;
@@ -40,7 +40,7 @@ export function manualPageItems() {
 }
 
 // Made-up words of two to four syllables, as names and jargon of a real site add them.
-function madeUpWords(random, count) {
+export function madeUpWords(random, count) {
   const syllables = ["ka", "lo", "mi", "ra", "ten", "vo", "sul", "den", "bri", "mar", "tho",
     "que", "lin", "sa", "pe", "dor", "ful", "gra", "nis", "ve", "cor", "ta", "lum", "be", "sto",
     "ri", "han", "zel", "po", "mun"];

@@ -11,7 +11,8 @@
 # without it, both are built on their own (no Qt) in build-chromium-bench/. OPTIONS go to page_vs_libraries.mjs: --rounds N (default 5), --settle MS
 # (the longest to wait after a load for the page's deferred work, default 30000), --engine LABEL=ENGINE_TXT for
 # more engine templates side by side (the first replaces the one the build assembled from
-# page/engine/), --json FILE for every figure, --out DIR for the built sites. Example, two
+# page/engine/), --json FILE for every figure, --out DIR for the built sites, --ranking-only for
+# the manual pages' ranking rows alone (quick; the full-text benchmark runs it). Example, two
 # engines:
 #
 #   bench/data/chromium/page_vs_libraries.bench.sh build -- \

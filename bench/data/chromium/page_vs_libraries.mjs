@@ -6,12 +6,14 @@
 //
 // Usage (bench/data/chromium/page_vs_libraries.bench.sh sets up and calls this):
 //   node page_vs_libraries.mjs --tolvane-build PATH --repo DIR [--engine LABEL=ENGINE_TXT]...
-//       [--rounds N] [--settle MS] [--out DIR] [--json FILE] [--peers ID,ID...]
+//       [--rounds N] [--settle MS] [--out DIR] [--json FILE] [--peers ID,ID...] [--ranking-only]
 // --settle is the longest to wait, after a load, for the page's main thread to be quiet (its
 // deferred work done) before the warm queries.
 // --engine adds a column for another engine template (default: the checkout's own as "page").
 // --peers keeps only the named libraries (flexsearch, ufuzzy, minisearch, fuse, lunr,
 // render-only), or none: quicker runs while working on the engine.
+// --ranking-only builds the manual pages' list alone and prints its ranking rows alone (the
+// full-text benchmark, bench/data/fulltext, shows them beside its own figures).
 // Round 1 is the fresh run (nothing loaded before); the table's medians are over the later,
 // warm rounds, with round 1 beside them. Columns are measured interleaved, round by round.
 import { chromium } from "playwright-core";
@@ -78,6 +80,7 @@ function parseArguments(argv) {
       case "--settle": options.settle = Number(value()); break;
       case "--out": options.out = value(); break;
       case "--json": options.json = value(); break;
+      case "--ranking-only": options.rankingOnly = true; break;
       case "--peers": {
         const ids = value().split(",").filter((id) => id && id !== "none");
         const unknown = ids.filter((id) => !PEERS.some((p) => p.id === id));
@@ -144,8 +147,7 @@ function siteWithScript(pageSite, site, script) {
 
 function makeSites(options) {
   const manual = manualPageItems();
-  const grown = grownItems(manual, GROWN_ITEMS);
-  const lists = { grown, manual };
+  const lists = options.rankingOnly ? { manual } : { grown: grownItems(manual, GROWN_ITEMS), manual };
   const sites = { grown: {}, manual: {} };
   for (const [name, items] of Object.entries(lists)) {
     const list = path.join(options.out, `${name}.til`);
@@ -171,8 +173,8 @@ function makeSites(options) {
         data);
     }
   }
-  return { sites, sizes: { grown: grown.length, manual: manual.length },
-    engineBytes: fs.statSync(path.join(sites.grown[options.engines[0].label], "engine.js")).size };
+  return { sites, sizes: { grown: lists.grown?.length ?? 0, manual: manual.length },
+    engineBytes: lists.grown ? fs.statSync(path.join(sites.grown[options.engines[0].label], "engine.js")).size : 0 };
 }
 
 // ---- In the browser ----------------------------------------------------------------------
@@ -521,6 +523,23 @@ const fresh = (rounds) => rounds[0];
 const ms = (v) => (Number.isFinite(v) ? (v >= 100 ? v.toFixed(0) : v.toFixed(1)) : "–");
 const ordinal = (n) => n + (n % 100 >= 11 && n % 100 <= 13 ? "th" : ["th", "st", "nd", "rd"][n % 10] ?? "th");
 
+// The ranking on the manual pages: the place of each expected answer and the results of the
+// misspelt queries, a row each.
+function rankingRows(columns, ranks, made) {
+  const lines = [`| **ranking, ${made.sizes.manual.toLocaleString("en")} manual pages** | ` +
+    columns.map(() => "").join(" | ") + " | |"];
+  for (const check of RANKING) {
+    lines.push(`| \`${check.query}\`: ${check.what} | ` + columns.map((c) => {
+      const r = ranks.order[c.key]?.[check.query];
+      return r ? (r.at ? `${ordinal(r.at)} of ${r.of}` : `not in ${r.of}`) : "–";
+    }).join(" | ") + " | 1st |");
+  }
+  for (const query of TYPO_COUNTS) {
+    lines.push(`| \`${query}\`: results | ` + columns.map((c) => String(ranks.order[c.key]?.[query]?.of ?? "–")).join(" | ") + " | |");
+  }
+  return lines;
+}
+
 function table(options, speed, ranks, made) {
   const columns = columnsOf(options);
   const floor = median(warm(speed.floor.ready)), array = median(warm(speed.array.ready));
@@ -561,16 +580,7 @@ function table(options, speed, ranks, made) {
     const e = ranks.early[c.key];
     return e ? (e.differing.length ? `no: ${e.differing.map((q) => "`" + q + "`").join(", ")}` : "yes") : "–";
   }).join(" | ") + " | yes |");
-  lines.push(`| **ranking, ${made.sizes.manual.toLocaleString("en")} manual pages** | ` + columns.map(() => "").join(" | ") + " | |");
-  for (const check of RANKING) {
-    lines.push(`| \`${check.query}\`: ${check.what} | ` + columns.map((c) => {
-      const r = ranks.order[c.key]?.[check.query];
-      return r ? (r.at ? `${ordinal(r.at)} of ${r.of}` : `not in ${r.of}`) : "–";
-    }).join(" | ") + " | 1st |");
-  }
-  for (const query of TYPO_COUNTS) {
-    lines.push(`| \`${query}\`: results | ` + columns.map((c) => String(ranks.order[c.key]?.[query]?.of ?? "–")).join(" | ") + " | |");
-  }
+  lines.push(...rankingRows(columns, ranks, made));
   lines.push("");
   lines.push(`Floors, page ready (warm median, fresh run): the same engine.js with a do-nothing engine ` +
     `${ms(floor)} ms (fresh ${ms(fresh(speed.floor.ready)[0])}); the same captions as one array and no engine ` +
@@ -585,12 +595,32 @@ function table(options, speed, ranks, made) {
   return lines.join("\n");
 }
 
+// --ranking-only: the manual pages' ranking table alone, without the 100,000 items' timing
+// (the full-text benchmark prints it beside its own figures).
+async function rankingAlone(browser, options, made, version) {
+  const columns = columnsOf(options).filter((c) => c.searches);
+  const ranks = { order: {} };
+  for (const column of columns) ranks.order[column.key] = await ranking(browser, options, made.sites, column);
+  await browser.stop();
+  console.log(`Chromium ${version}, headless; ${new Date().toISOString()}\n`);
+  console.log(`| | ${columns.map((c) => c.label).join(" | ")} | target |`);
+  console.log("|---|" + columns.map(() => "---|").join("") + "---|");
+  console.log(rankingRows(columns, ranks, made).join("\n"));
+  if (options.json) {
+    fs.writeFileSync(options.json, JSON.stringify({ version, options, made, ranks }, null, 1));
+  }
+}
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const made = makeSites(options);
   process.stderr.write(`sites in ${options.out}: ${made.sizes.grown} and ${made.sizes.manual} items\n`);
   const browser = await Browser.start();
   const version = browser.chromium.version();
+  if (options.rankingOnly) {
+    await rankingAlone(browser, options, made, version);
+    return;
+  }
   const speed = await speedRounds(browser, options, made.sites);
   const ranks = { order: {}, long: {}, profile: {}, early: {} };
   for (const column of columnsOf(options)) {

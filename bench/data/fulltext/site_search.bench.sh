@@ -1,36 +1,50 @@
 #!/usr/bin/env bash
-# Full-text site search: the generated search page against Pagefind on a real documentation
-# site, Debian's Python 3.11 documentation (python3.11-doc, 530 pages, about 51 MB of HTML), in
-# Debian's Chromium (headless). Prints one markdown table, the two tools side by side with the
-# full-text search's targets as a column, then the rank of the expected page for each question
-# of questions.txt. Run by `make bench` (bench/run-all) with its build
-# folder, or alone from the top of the checkout:
+# Full-text site search: the generated search page against Pagefind, side by side in one run,
+# in Debian's Chromium (headless), on
+#   1. a real documentation site, Debian's Python 3.11 documentation (python3.11-doc, 530
+#      pages, about 51 MB of HTML), with the 30 questions of questions.txt;
+#   2. a generated site of 10,000 pages of 5 to 50 KB (generate_site.mjs, a fixed seed,
+#      written into /tmp);
+# then the manual pages' ranking of the caption-only page (bench/data/chromium,
+# page_vs_libraries.mjs --ranking-only), beside its figures before the full-text search.
+# Each table has the targets of the full-text search as a column and says whether each is met.
+# Run by `make bench` (bench/run-all) with its build folder, or alone from the top of the
+# checkout:
 #
 #   bench/data/fulltext/site_search.bench.sh [BUILD_DIR] [-- OPTIONS]
 #
-# OPTIONS go to site_search.mjs: --rounds N (page loads per tool, default 6), --builds N
-# (index builds per tool, default 4), --site DIR (another site folder), --out DIR (where the
-# two copies of the site go, kept; default a new folder in /tmp, removed at the end), --json
-# FILE (every figure).
+# The full run (what `make bench` does; about 6 minutes here, on 2 shared cores):
+#   bench/data/fulltext/site_search.bench.sh build-bench
+# A short one (about 2 minutes): -- --rounds 2 --builds 1
+# The generated site alone: -- --generated 10000 (or another page count)
 #
-# What it does: copies the site twice (never writes below /usr/share); builds the page with
-# `tolvane-build --scan COPY -o "COPY/Tolvane Project"` and Pagefind's index of the other copy
-# with `pagefind --site COPY` (its binary, called directly), each several times, alternating,
-# timed from the outside (wall time); index size = the bytes and number of files each writes.
-# Both are opened over loopback (a small Node server in site_search.mjs, no compression; the
-# bytes it sends are the bytes loaded, gzip -6 sizes computed from the same files) and from
-# file://. The page is searched through its field and dolt() once its results region says
-# data-ready="true"; Pagefind through its JavaScript API (pagefind.search, then data() of the
-# first 10 results, shown with their excerpts) once its module has loaded. A query's time runs
-# from setting it to its results laid out. Round 1 is the fresh one (the first pages this
-# Chromium opens); later rounds each open a new browser context (empty cache). Relevance: each
-# question asked once in one page per tool, in the file's order; the page's whole list is read
-# (Show more), Pagefind's first 10 results.
+# OPTIONS go to site_search.mjs: --rounds N (page loads per tool and place, default 6),
+# --builds N (index builds per tool, default 4), --parts docs,generated (default both),
+# --generated N (the generated site alone, N pages), --pages N (the generated site's pages),
+# --site DIR (another documentation folder), --out DIR (where the sites go, kept; default a
+# new folder in /tmp, removed at the end), --json FILE (every figure), --manual-ranking FILE (the
+# --json of an earlier page_vs_libraries run instead of running its ranking here).
+#
+# What it does: copies the documentation twice (never writes below /usr/share) and writes the
+# generated site once (linked as its second copy); builds the page with
+# `tolvane-build --scan SITE -o "SITE/Tolvane Project"` and Pagefind's index with
+# `pagefind --site SITE` (its binary, called directly), several times, alternating, timed from
+# the outside (wall time); index size = the bytes and number of files each writes (for the
+# page: the three files and tolvane-index/). Both are opened over loopback (a small Node server
+# in site_search.mjs, no compression; the bytes it sends are the bytes loaded, gzip -6 sizes
+# computed from the same files) and from file:// (there, the bytes are those of the files the
+# page's script elements name). The page is searched through its field and dolt(), once its
+# results region says data-ready="true"; a query's time runs until the region says
+# data-shown="<query>" (its results shown with their excerpts) when the build wrote a
+# full-text index, else until its results are laid out (the table then says "captions only").
+# Pagefind is searched through its JavaScript API (pagefind.search, then data() of the first 10
+# results, shown with their excerpts). Each round opens a new browser context (empty cache);
+# round 1 is the fresh one. Relevance: each question asked once in one page per tool, in the
+# file's order, and again first in a new page.
 #
 # Pagefind and playwright-core come from npm at the versions package-lock.json pins, into
 # node_modules/ here (ignored by git); they are never part of the page nor of `make test`.
 # Chromium, Node.js and the Python documentation come from Debian (scripts/install-deps --bench).
-# About 100 s here (2 shared cores); --rounds 2 --builds 1 for a quicker run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,5 +56,19 @@ if [ -z "$pagefind" ]; then
     exit 1
 fi
 
-exec node "$here/site_search.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
-    --data "$build_dir/data" --pagefind "$pagefind" "$@"
+# The manual pages' ranking, unless an earlier run's figures are given.
+manual=()
+if ! printf '%s\n' "$@" | grep -qx -- '--manual-ranking'; then
+    chromium_bench=$here/../chromium
+    install_pinned_npm "$chromium_bench"
+    work=$(mktemp -d /tmp/tolvane-manual-ranking-XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+    node "$chromium_bench/page_vs_libraries.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
+        --repo "$repo" --engine-template "$build_dir/data/system/engine.txt" --peers none \
+        --ranking-only --out "$work" --json "$work/ranking.json" >/dev/null 2>&1 ||
+        { echo "site_search: the manual pages' ranking failed" >&2; exit 1; }
+    manual=(--manual-ranking "$work/ranking.json")
+fi
+
+node "$here/site_search.mjs" --tolvane-build "$build_dir/cli/tolvane-build" \
+    --data "$build_dir/data" --pagefind "$pagefind" "${manual[@]}" "$@"

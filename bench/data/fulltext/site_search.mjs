@@ -1,14 +1,25 @@
 // The generated search page against Pagefind on a real documentation site (Debian's Python
-// documentation), in Debian's Chromium, headless, driven with playwright-core. See
-// site_search.bench.sh for what is measured; this file does the work.
+// documentation) and on a generated site of 10,000 pages, in Debian's Chromium, headless,
+// driven with playwright-core. See site_search.bench.sh for what is measured; this file does
+// the work.
 //
 // Usage (site_search.bench.sh sets up and calls this):
 //   node site_search.mjs --tolvane-build PATH --data DIR --pagefind PATH
-//       [--site DIR] [--rounds N] [--builds N] [--out DIR] [--json FILE]
+//       [--parts docs,generated] [--generated N] [--pages N] [--site DIR] [--rounds N]
+//       [--builds N] [--manual-ranking FILE] [--out DIR] [--json FILE]
+// --parts: which sites to measure (default both). --generated N is short for
+// `--parts generated --pages N`. --pages: pages of the generated site (default 10000).
 // --site is the documentation's folder (default /usr/share/doc/python3.11/html); it is copied
 // twice into --out (by default a new folder in /tmp, removed at the end) and never written to.
-// --rounds: page loads with a first and a later query, for each tool (default 6; round 1 is
-// the fresh one). --builds: builds of each index (default 4; the first is the fresh one).
+// --rounds: page loads with a first and a later query, for each tool and from each place
+// (default 6; round 1 is the fresh one). --builds: builds of each index (default 4; the first
+// is the fresh one). --manual-ranking: the --json of bench/data/chromium/page_vs_libraries.mjs
+// (its --ranking-only run will do), printed beside.
+//
+// The page is timed up to its results *with their excerpts* shown: a page built with a
+// full-text index (tolvane-index/ beside the three files) marks its results region with
+// data-shown="<query as typed>" once the results shown for that query have their excerpts.
+// A page built without one (captions only) shows its results at once and is timed as that.
 import { chromium } from "playwright-core";
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -16,22 +27,49 @@ import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { writeSite, siteWord } from "./generate_site.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
   "--no-first-run", "--disable-background-networking", "--disable-component-update",
   "--disable-sync"];
 const PAGE_FOLDER = "Tolvane Project";
+const INDEX_MANIFEST = "tolvane-index/manifest.js";
 const PAGEFIND_PAGE = "pagefind-search.html";
 // Pagefind: the results whose data (address, title, excerpt) is loaded and shown. Its own UI
 // shows 5 at first; 10 here, since relevance is counted in the top 10.
 const PAGEFIND_SHOWN = 10;
-// The first query after a load and a later one, each with words of their own.
-const FIRST_QUERY = "subprocess run";
-const LATER_QUERY = "list comprehension";
+// The longest wait for a query's excerpts; a query that takes longer counts as failed. After a
+// few such failures a page that rarely says data-shown would take minutes a pass: the wait
+// then drops to a second, and to nothing when it never said it (an engine without the
+// full-text search beside an index): the table counts those queries.
+const EXCERPTS_WAIT_MS = 20000;
+const EXCERPTS_WAIT_AFTER_FAILURES_MS = 1000;
+const excerptWaits = { failed: 0, shown: 0 };
+const excerptsWait = () => (excerptWaits.failed < 5 ? EXCERPTS_WAIT_MS :
+  excerptWaits.shown ? EXCERPTS_WAIT_AFTER_FAILURES_MS : 0);
+const noteWait = (result) => {
+  if (result.timedOut) excerptWaits.failed++;
+  else excerptWaits.shown++;
+  return result;
+};
+// The first query after a load and a later one, each with words of their own. On the
+// generated site: words of the middle and the rare ranks.
+const QUERIES = {
+  docs: { first: "subprocess run", later: "list comprehension" },
+  generated: { first: `${siteWord(300)} ${siteWord(3000)}`, later: `${siteWord(150)} ${siteWord(9000)}` },
+};
+// The manual pages' ranking as the README records it before the full-text search: the
+// caption-only ranking must not get worse.
+const MANUAL_BEFORE = { printf: 1, password: 25, "ssh key": 1, adress: 171, pritnf: 24 };
+const TARGETS = {
+  sizeRatio: 0.5, buildRatio: 0.5, firstBytesRatio: 0.5, coldRatio: 0.25, loadedP95Ms: 16,
+  generatedFirstBytes: 300 * 1000,
+};
 
 function parseArguments(argv) {
-  const options = { site: "/usr/share/doc/python3.11/html", rounds: 6, builds: 4, out: null, json: null };
+  const options = { site: "/usr/share/doc/python3.11/html", parts: ["docs", "generated"], pages: 10000,
+    rounds: 6, builds: 4, out: null, json: null, manualRanking: null };
   for (let k = 0; k < argv.length; k++) {
     const value = () => {
       if (k + 1 >= argv.length) throw new Error(`${argv[k]} needs a value`);
@@ -42,8 +80,12 @@ function parseArguments(argv) {
       case "--data": options.data = value(); break;
       case "--pagefind": options.pagefind = value(); break;
       case "--site": options.site = value(); break;
+      case "--parts": options.parts = value().split(","); break;
+      case "--generated": options.parts = ["generated"]; options.pages = Number(value()); break;
+      case "--pages": options.pages = Number(value()); break;
       case "--rounds": options.rounds = Math.max(2, Number(value())); break;
       case "--builds": options.builds = Math.max(1, Number(value())); break;
+      case "--manual-ranking": options.manualRanking = value(); break;
       case "--out": options.out = value(); break;
       case "--json": options.json = value(); break;
       default: throw new Error(`unknown argument ${argv[k]}`);
@@ -51,6 +93,14 @@ function parseArguments(argv) {
   }
   if (!options.tolvaneBuild || !options.data || !options.pagefind) {
     throw new Error("--tolvane-build, --data and --pagefind are needed");
+  }
+  const unknown = options.parts.filter((p) => p !== "docs" && p !== "generated");
+  if (unknown.length) throw new Error(`unknown parts: ${unknown.join(", ")}`);
+  if (!(options.pages >= 1)) throw new Error("--pages needs a count of at least 1");
+  // The sites are hundreds of megabytes: never inside the checkout.
+  const checkout = path.resolve(here, "../../..");
+  if (options.out && (path.resolve(options.out) + "/").startsWith(checkout + "/")) {
+    throw new Error(`--out ${options.out} lies inside the checkout; choose a folder elsewhere (say in /tmp)`);
   }
   // A folder of our own is removed at the end; one given with --out is kept.
   options.temporary = !options.out;
@@ -65,7 +115,7 @@ function readQuestions() {
     if (!line.trim() || line.startsWith("#")) continue;
     const [query, expected, why] = line.split(" | ").map((s) => s.trim());
     if (!query || !expected || !why) throw new Error(`questions.txt: bad line: ${line}`);
-    questions.push({ query, expected, why });
+    questions.push({ query, expected, why, debatable: why.includes("Debatable:") });
   }
   return questions;
 }
@@ -97,15 +147,34 @@ function timed(what, file, args) {
   return { seconds, stdout: run.stdout, stderr: run.stderr };
 }
 
-// Two copies of the site (one for each tool, so neither indexes the other's files), each
-// index built `builds` times, the tools alternating; the output folder is removed before each
-// build so that each does the same work.
-function buildBoth(options) {
-  const sites = { page: path.join(options.out, "site-page"), pagefind: path.join(options.out, "site-pagefind") };
+// Two copies of the documentation, one for each tool, so that neither indexes the other's files.
+function copyDocs(options) {
+  const sites = { page: path.join(options.out, "docs-page"), pagefind: path.join(options.out, "docs-pagefind") };
   for (const site of Object.values(sites)) {
     fs.rmSync(site, { recursive: true, force: true });
     execFileSync("cp", ["-rL", options.site, site]);
   }
+  return { sites, source: options.site };
+}
+
+// The generated site, written once and linked (cp -al) as the second copy: the tools only read
+// the pages and write folders of their own.
+// The generated site is built at most twice by each tool: Pagefind takes over two minutes
+// and about 11 GB of memory for it here.
+const GENERATED_BUILDS = 2;
+function generateSite(options) {
+  const sites = { page: path.join(options.out, "generated-page"), pagefind: path.join(options.out, "generated-pagefind") };
+  for (const site of Object.values(sites)) fs.rmSync(site, { recursive: true, force: true });
+  const start = process.hrtime.bigint();
+  writeSite(sites.page, options.pages);
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  execFileSync("cp", ["-al", sites.page, sites.pagefind]);
+  return { sites, source: `generate_site.mjs, ${options.pages} pages, written in ${seconds.toFixed(1)} s` };
+}
+
+// Each index built `builds` times, the tools alternating; the output folder is removed before
+// each build so that each does the same work.
+function buildBoth(options, { sites, source }) {
   const pages = filesBelow(sites.page).filter((f) => /\.html?$/.test(f));
   const html = pages.reduce((sum, f) => sum + fs.statSync(f).size, 0);
   const builds = { page: [], pagefind: [] };
@@ -128,13 +197,18 @@ function buildBoth(options) {
     }
   }
   const indexed = /Indexed (\d+) pages/.exec(pagefindOutput);
-  const engine = fs.readFileSync(path.join(sites.page, PAGE_FOLDER, "engine.js"), "utf8");
+  const output = path.join(sites.page, PAGE_FOLDER);
+  const engine = fs.readFileSync(path.join(output, "engine.js"), "utf8");
   const items = /^Keyword \[0\] = (\d+)$/m.exec(engine) ?? [null, NaN];
+  const manifest = path.join(output, INDEX_MANIFEST);
+  const fulltext = fs.existsSync(manifest);
+  const withText = fulltext ? /"pages"\s*:\s*(\d+)/.exec(fs.readFileSync(manifest, "utf8")) : null;
   fs.writeFileSync(path.join(sites.pagefind, PAGEFIND_PAGE), PAGEFIND_HTML);
   return {
-    sites, pageCount: pages.length, htmlBytes: html, builds,
-    size: { page: sizeOf(path.join(sites.page, PAGE_FOLDER)), pagefind: sizeOf(path.join(sites.pagefind, "pagefind")) },
+    sites, source, fulltext, pageCount: pages.length, htmlBytes: html, builds,
+    size: { page: sizeOf(output), pagefind: sizeOf(path.join(sites.pagefind, "pagefind")) },
     indexed: { page: Number(items[1]), pagefind: indexed ? Number(indexed[1]) : NaN },
+    pagesWithText: withText ? Number(withText[1]) : 0,
     pageWarnings: pageOutput.trim().split("\n").filter(Boolean).length,
   };
 }
@@ -166,7 +240,7 @@ window.pfSearch = async function (query) {
   document.getElementById("status").textContent = search.results.length + " results";
   void document.body.offsetHeight;
   return { ms: performance.now() - start, count: search.results.length, urls: shown.map((d) => d.url),
-    excerpts: shown.filter((d) => d.excerpt).length };
+    shown: shown.length, excerpts: shown.filter((d) => d.excerpt).length, sections: 0, timedOut: false };
 };
 try {
   window.pagefind = await import("./pagefind/pagefind.js");
@@ -191,6 +265,12 @@ function serve(root) {
   const server = { served: [] };
   server.http = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (name === "/favicon.ico") {
+      // Asked by the browser itself, not by either tool: not counted, and no error logged.
+      response.writeHead(204);
+      response.end();
+      return;
+    }
     const file = path.join(root, name.endsWith("/") ? name + "index.html" : name);
     if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
@@ -223,39 +303,123 @@ function bytesOf(files) {
   return { raw, gzip, files: files.length };
 }
 
+// Where a tool is opened from, and how the files it has loaded since the last look are found:
+// over loopback, every file the server sent; from file://, the files of every script element
+// (and the document and its style sheets) the page has held, as noted by pageHelpers.
+function loopbackPlace(server) {
+  return { name: "loopback", base: server.origin, newFiles: async () => server.served.splice(0) };
+}
+
+function diskPlace(site) {
+  return {
+    name: "disk",
+    base: pathToFileURL(site).href.replace(/\/$/, ""),
+    async newFiles(opened) {
+      if (!opened) return [];
+      opened.seen ??= new Set();
+      const urls = await opened.page.evaluate(() => window.__tvResources ? window.__tvResources() : []);
+      const files = [];
+      for (const url of urls) {
+        if (!url.startsWith("file:") || opened.seen.has(url)) continue;
+        opened.seen.add(url);
+        const file = fileURLToPath(url.replace(/[?#].*$/, ""));
+        if (fs.existsSync(file)) files.push(file);
+      }
+      return files;
+    },
+  };
+}
+
 // ---- In the browser ----------------------------------------------------------------------
 
+// Runs in every page before its own scripts (playwright's addInitScript): notes when the
+// page's results region says data-ready="true", every file a script element or a style sheet
+// names, and defines the page's search helpers.
+function pageHelpers() {
+  const loaded = new Set([location.href]);
+  const note = (node) => {
+    if (node.tagName === "SCRIPT" && node.src) loaded.add(node.src);
+    if (node.tagName === "LINK" && /stylesheet/i.test(node.rel) && node.href) loaded.add(node.href);
+  };
+  new MutationObserver((changes) => {
+    for (const change of changes) for (const node of change.addedNodes) note(node);
+    if (!window.readyAt && document.querySelector("#tolvane-results[data-ready=true]")) {
+      window.readyAt = performance.now();
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-ready"] });
+  window.__tvResources = () => {
+    document.querySelectorAll("script[src], link[rel~=stylesheet]").forEach(note);
+    return [...loaded];
+  };
+
+  // Resolves once the results region says data-shown="<query>" (true if it did not within
+  // `limit` ms).
+  const shown = (query, limit) => new Promise((resolve) => {
+    const region = document.getElementById("tolvane-results");
+    if (region.getAttribute("data-shown") === query) return resolve(false);
+    const observer = new MutationObserver(() => {
+      if (region.getAttribute("data-shown") !== query) return;
+      observer.disconnect();
+      clearTimeout(timer);
+      resolve(false);
+    });
+    observer.observe(region, { attributes: true, attributeFilter: ["data-shown"] });
+    const timer = setTimeout(() => { observer.disconnect(); resolve(true); }, limit);
+  });
+  // Each result's own link (the first of its item: section links come after it).
+  const links = () => [...document.querySelectorAll("li.tv-item")]
+    .map((item) => item.querySelector("a.tv-link")?.href).filter(Boolean);
+
+  // Searches through the field and dolt(), timed up to the results laid out (with their
+  // excerpts, when the page has a full-text index). The attribute is taken away first, so
+  // that a query asked twice waits for its own results.
+  window.__tvSearch = async (query, fulltext, limit) => {
+    document.forms.form1.sub.value = query;
+    document.getElementById("tolvane-results").removeAttribute("data-shown");
+    const start = performance.now();
+    dolt();
+    const timedOut = fulltext ? await shown(query, limit) : false;
+    void document.body.offsetHeight;
+    const ms = performance.now() - start;
+    const status = document.querySelector("p.tv-status").textContent;
+    const count = /([\d,]+) results?/.exec(status);
+    const items = [...document.querySelectorAll("li.tv-item")];
+    return { ms, timedOut, count: count ? Number(count[1].replace(/,/g, "")) : links().length,
+      shown: items.length, excerpts: items.filter((li) => li.querySelector("p.tv-excerpt")).length,
+      sections: items.filter((li) => li.querySelector("ul.tv-sections li")).length };
+  };
+
+  // The results in order, "Show more" clicked until the expected page (a path below the
+  // site's folder) is among them or the list is whole.
+  window.__tvRanked = async (query, expected, fulltext, limit) => {
+    await window.__tvSearch(query, fulltext, limit);
+    const more = document.querySelector("button.tv-more");
+    const found = () => links().some((href) => decodeURIComponent(new URL(href).pathname).endsWith("/" + expected));
+    while (more && !more.hidden && !found()) {
+      const before = links().length;
+      more.click();
+      if (fulltext) await shown(query, limit);
+      if (links().length === before) break;
+    }
+    return links();
+  };
+}
+
 // Each tool: how to open it, wait until it can be searched, search and read the results
-// (addresses as paths below the site's folder, best first).
+// (addresses, best first).
 const TOOLS = {
   page: {
     url: (base) => `${base}/${encodeURIComponent(PAGE_FOLDER)}/index.html`,
-    // The page is ready to search once the results region exists; its work ahead is done when
+    // The page can be searched once its results region exists; its work ahead is done when
     // the region says data-ready="true".
     async ready(page) {
       await page.waitForSelector("#tolvane-results[data-ready=\"true\"]", { state: "attached", timeout: 60000 });
       return null;
     },
-    search: (page, query) => page.evaluate((query) => {
-      const field = document.forms.form1.sub;
-      field.value = query;
-      const start = performance.now();
-      dolt();
-      void document.body.offsetHeight;
-      const ms = performance.now() - start;
-      const status = document.querySelector("p.tv-status").textContent;
-      const count = /([\d,]+) results?/.exec(status);
-      return { ms, count: count ? Number(count[1].replace(/,/g, "")) : document.querySelectorAll("a.tv-link").length,
-        excerpts: 0 };
-    }, query),
-    // Every result, in order, clicking "Show more" until the list is whole.
-    ranked: (page, query) => page.evaluate((query) => {
-      document.forms.form1.sub.value = query;
-      dolt();
-      const more = document.querySelector("button.tv-more");
-      while (more && !more.hidden) more.click();
-      return [...document.querySelectorAll("a.tv-link")].map((a) => a.href);
-    }, query),
+    search: async (page, query, fulltext) => noteWait(await page.evaluate(([query, fulltext, limit]) =>
+      window.__tvSearch(query, fulltext, limit), [query, fulltext, excerptsWait()])),
+    ranked: (page, query, expected, fulltext) => page.evaluate(([query, expected, fulltext, limit]) =>
+      window.__tvRanked(query, expected, fulltext, limit), [query, expected, fulltext, excerptsWait()]),
   },
   pagefind: {
     url: (base) => `${base}/${PAGEFIND_PAGE}`,
@@ -279,115 +443,135 @@ function relative(href, base) {
   return p.replace(/^\/+/, "");
 }
 
-async function openTool(browser, tool, base, errors) {
+async function openTool(browser, tool, place, errors) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   page.on("pageerror", (e) => errors.push(String(e.message ?? e).split("\n")[0]));
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text().split("\n")[0]); });
-  // Notes when the page's results region says data-ready="true" (Pagefind's page notes its own).
-  await page.addInitScript(() => {
-    new MutationObserver((changes, observer) => {
-      if (document.querySelector("#tolvane-results[data-ready=true]")) {
-        window.readyAt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-ready"] });
-  });
+  await page.addInitScript(pageHelpers);
+  await place.newFiles(null);
   const start = Date.now();
-  await page.goto(TOOLS[tool].url(base), { waitUntil: "load", timeout: 60000 });
+  await page.goto(TOOLS[tool].url(place.base), { waitUntil: "load", timeout: 60000 });
   const failure = await TOOLS[tool].ready(page);
   const readyMs = await page.evaluate(() => window.readyAt ?? NaN);
   return { context, page, failure, readyMs, wallMs: Date.now() - start };
 }
 
-// One round of one tool over loopback: load (bytes of start-up), the first query (cold; its
+// One round of one tool from one place: load (bytes of start-up), the first query (cold; its
 // bytes), a later query with other words (its bytes), the first query again (warm).
-async function loopbackRound(browser, tool, server) {
-  server.served.length = 0;
+async function round(browser, tool, place, queries, fulltext) {
   const errors = [];
-  const opened = await openTool(browser, tool, server.origin, errors);
-  if (opened.failure) throw new Error(`${tool} failed over loopback: ${opened.failure}`);
-  const startup = server.served.splice(0);
-  const first = await TOOLS[tool].search(opened.page, FIRST_QUERY);
-  const firstFiles = server.served.splice(0);
-  const later = await TOOLS[tool].search(opened.page, LATER_QUERY);
-  const laterFiles = server.served.splice(0);
-  const again = await TOOLS[tool].search(opened.page, FIRST_QUERY);
+  const opened = await openTool(browser, tool, place, errors);
+  if (opened.failure) {
+    await opened.context.close();
+    return { failure: opened.failure, errors };
+  }
+  const startup = await place.newFiles(opened);
+  const first = await TOOLS[tool].search(opened.page, queries.first, fulltext);
+  const firstFiles = await place.newFiles(opened);
+  const later = await TOOLS[tool].search(opened.page, queries.later, fulltext);
+  const laterFiles = await place.newFiles(opened);
+  const again = await TOOLS[tool].search(opened.page, queries.first, fulltext);
   await opened.context.close();
   return { readyMs: opened.readyMs, startup: bytesOf(startup), first: { ...first, bytes: bytesOf(firstFiles) },
     later: { ...later, bytes: bytesOf(laterFiles) }, again, errors };
 }
 
-// The questions in one page: each new query (its words loaded for the first time), then all
-// again (loaded), and the rank of the expected page.
-async function questionsPass(browser, tool, server, questions) {
-  const errors = [], base = server.origin;
-  const opened = await openTool(browser, tool, base, errors);
-  if (opened.failure) throw new Error(`${tool} failed: ${opened.failure}`);
-  server.served.length = 0;
+// The questions in one page: each new query (its words loaded for the first time) and the
+// rank of the expected page, then all again three times (loaded).
+async function questionsPass(browser, tool, place, questions, fulltext) {
+  const errors = [];
+  const opened = await openTool(browser, tool, place, errors);
+  if (opened.failure) {
+    await opened.context.close();
+    return null;
+  }
+  await place.newFiles(opened);
   const out = [];
   for (const q of questions) {
-    const fresh = await TOOLS[tool].search(opened.page, q.query);
-    const ranked = (await TOOLS[tool].ranked(opened.page, q.query)).map((href) => relative(href, base));
+    const fresh = await TOOLS[tool].search(opened.page, q.query, fulltext);
+    const ranked = (await TOOLS[tool].ranked(opened.page, q.query, q.expected, fulltext))
+      .map((href) => relative(href, place.base));
     out.push({ query: q.query, fresh, rank: ranked.indexOf(q.expected) + 1, top: ranked.slice(0, 3) });
   }
   for (const [k, q] of questions.entries()) {
     out[k].loaded = [];
-    for (let r = 0; r < 3; r++) out[k].loaded.push((await TOOLS[tool].search(opened.page, q.query)).ms);
+    for (let r = 0; r < 3; r++) {
+      const again = await TOOLS[tool].search(opened.page, q.query, fulltext);
+      out[k].loaded.push(again.ms);
+      out[k].timedOut ||= again.timedOut;
+    }
   }
-  out.bytes = bytesOf(server.served.splice(0));
+  out.bytes = bytesOf(await place.newFiles(opened));
+  out.errors = errors;
   await opened.context.close();
   return out;
 }
 
 // Each question asked first in a page of its own (a new browser context): the rank of the
 // expected page, to compare with the rank in the one page that asked the others before.
-async function alonePass(browser, tool, server, questions) {
+async function alonePass(browser, tool, place, questions, fulltext) {
   const ranks = [];
   for (const q of questions) {
-    const opened = await openTool(browser, tool, server.origin, []);
-    const ranked = (await TOOLS[tool].ranked(opened.page, q.query)).map((href) => relative(href, server.origin));
+    const opened = await openTool(browser, tool, place, []);
+    const ranked = (await TOOLS[tool].ranked(opened.page, q.query, q.expected, fulltext))
+      .map((href) => relative(href, place.base));
     ranks.push(ranked.indexOf(q.expected) + 1);
     await opened.context.close();
   }
   return ranks;
 }
 
-// From file://: whether the tool loads and answers: the first query (timed, then again), then
-// every question, whose result counts must be those found over loopback.
-async function fromDisk(browser, tool, site, questions, overLoopback) {
-  const errors = [];
-  const base = pathToFileURL(site).href.replace(/\/$/, "");
-  const opened = await openTool(browser, tool, base, errors);
-  let result;
-  if (opened.failure) result = { works: false, failure: opened.failure };
-  else {
-    const first = await TOOLS[tool].search(opened.page, FIRST_QUERY);
-    const again = await TOOLS[tool].search(opened.page, FIRST_QUERY);
-    const differing = [];
-    for (const [k, q] of questions.entries()) {
-      const counted = (await TOOLS[tool].search(opened.page, q.query)).count;
-      if (counted !== overLoopback[k].fresh.count) differing.push(q.query);
+// Rounds of both tools, alternating, over loopback and from file://. Pagefind is tried from
+// file:// once: it cannot load there.
+async function speedRounds(browser, options, made, places, queries) {
+  const speed = { loopback: { page: [], pagefind: [] }, disk: { page: [], pagefind: [] } };
+  for (let k = 0; k < options.rounds; k++) {
+    for (const tool of k % 2 ? ["pagefind", "page"] : ["page", "pagefind"]) {
+      const fulltext = tool === "page" && made.fulltext;
+      speed.loopback[tool].push(await round(browser, tool, places.loopback[tool], queries, fulltext));
+      if (tool === "page" || k === 0) speed.disk[tool].push(await round(browser, tool, places.disk[tool], queries, fulltext));
     }
-    result = { works: differing.length === 0, differing, first, again, readyMs: opened.readyMs,
-      failure: differing.length ? `other result counts for ${differing.join(", ")}` : null };
   }
-  await opened.context.close();
-  return { ...result, errors };
+  return speed;
 }
 
-// ---- The table ---------------------------------------------------------------------------
+async function openPlaces(made) {
+  const servers = { page: await serve(made.sites.page), pagefind: await serve(made.sites.pagefind) };
+  return {
+    servers,
+    loopback: { page: loopbackPlace(servers.page), pagefind: loopbackPlace(servers.pagefind) },
+    disk: { page: diskPlace(made.sites.page), pagefind: diskPlace(made.sites.pagefind) },
+  };
+}
+
+function closePlaces(places) {
+  for (const server of Object.values(places.servers)) server.http.close();
+}
+
+// ---- Figures -----------------------------------------------------------------------------
 
 function percentile(values, p) {
   const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
   if (!sorted.length) return NaN;
   return sorted[Math.min(sorted.length - 1, Math.ceil(p * sorted.length) - 1)];
 }
-const median = (values) => percentile(values, 0.5);
+function median(values) {
+  const sorted = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  if (!sorted.length) return NaN;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 const ms = (v) => (Number.isFinite(v) ? (v >= 100 ? v.toFixed(0) : v.toFixed(1)) : "–");
 const kb = (bytes) => (bytes === 0 ? "0" : (bytes >= 10000 ? (bytes / 1000).toFixed(0) : (bytes / 1000).toFixed(1)) + " KB");
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
 const ordinal = (n) => n + (n % 100 >= 11 && n % 100 <= 13 ? "th" : ["th", "st", "nd", "rd"][n % 10] ?? "th");
+const sumBytes = (a, b) => ({ raw: a.raw + b.raw, gzip: a.gzip + b.gzip, files: a.files + b.files });
+const bytesCell = (b) => (b ? `${kb(b.raw)} (${kb(b.gzip)}), ${b.files} files` : "–");
+const worked = (rounds) => rounds.filter((r) => !r.failure);
+// Judged: "met", "**not met**", or nothing when a figure is missing.
+const verdict = (ok) => (ok === null || ok === undefined ? "" : ok ? "met" : "**not met**");
+const judged = (value, limit) => (Number.isFinite(value) && Number.isFinite(limit) ? verdict(value <= limit) : "");
 
 function summary(results) {
   const count = (f) => results.filter(f).length;
@@ -395,121 +579,280 @@ function summary(results) {
     top10: count((r) => r.rank >= 1 && r.rank <= 10), none: count((r) => r.rank === 0 || r.rank > 10) };
 }
 
-function table(made, speed, asked, alone, disk, questions, version, options) {
-  const tools = ["page", "pagefind"];
-  const warmRounds = (tool) => speed[tool].slice(1);
-  const row = (what, f, target) => `| ${what} | ${tools.map((t) => f(t)).join(" | ")} | ${target} |`;
-  const build = (t) => made.builds[t];
-  const sums = { page: summary(asked.page), pagefind: summary(asked.pagefind) };
-  const bytesCell = (b) => `${kb(b.raw)} (${kb(b.gzip)}), ${b.files} files`;
-  const sumBytes = (a, b) => ({ raw: a.raw + b.raw, gzip: a.gzip + b.gzip, files: a.files + b.files });
-  const firstTotal = (t) => sumBytes(speed[t][0].startup, speed[t][0].first.bytes);
-  const lines = [];
-  lines.push(`| ${made.pageCount} pages, ${mb(made.htmlBytes)} of HTML | Tolvane page (today: captions) | Pagefind | target (full text) |`);
-  lines.push("|---|---|---|---|");
-  lines.push(row("pages in the index", (t) => String(made.indexed[t]), ""));
-  lines.push(row("index on disk (files written)", (t) => `${mb(made.size[t].bytes)} (${made.size[t].files})`,
-    "page ≤ ½ Pagefind's"));
-  lines.push(row("build / index time, s: fresh (later median)", (t) =>
-    `${build(t)[0].toFixed(2)} (${build(t).length > 1 ? median(build(t).slice(1)).toFixed(2) : "–"})`, "page ≤ ½ Pagefind's"));
-  lines.push(row("**over loopback (127.0.0.1, no compression)**", () => "", ""));
-  lines.push(row("bytes loaded by a first query, from the page's load: raw (gzip)", (t) => bytesCell(firstTotal(t)),
-    "gzip: page ≤ ½ Pagefind's"));
-  lines.push(row("  of which before the query (start-up)", (t) => bytesCell(speed[t][0].startup), ""));
-  lines.push(row(`bytes loaded by a later query (\`${LATER_QUERY}\`)`, (t) => bytesCell(speed[t][0].later.bytes), ""));
-  lines.push(row(`bytes loaded by all ${questions.length} questions in one page, after start-up`, (t) =>
-    bytesCell(asked[t].bytes), ""));
-  lines.push(row("ready to search, ms from navigation start: fresh round (later median)", (t) =>
-    `${ms(speed[t][0].readyMs)} (${ms(median(warmRounds(t).map((r) => r.readyMs)))})`, ""));
-  lines.push(row(`first query after load (\`${FIRST_QUERY}\`) to results shown, ms: fresh round`,
-    (t) => ms(speed[t][0].first.ms), "page ≤ ¼ Pagefind's"));
-  lines.push(row("  later rounds, median (new browser context each)", (t) => ms(median(warmRounds(t).map((r) => r.first.ms))), ""));
-  lines.push(row("a later query with new words, ms: median (p95) over the questions", (t) =>
-    `${ms(median(asked[t].map((r) => r.fresh.ms)))} (${ms(percentile(asked[t].map((r) => r.fresh.ms), 0.95))})`, ""));
-  lines.push(row("a query once its pieces are loaded, ms: median (p95)", (t) => {
-    const all = asked[t].flatMap((r) => r.loaded);
-    return `${ms(median(all))} (${ms(percentile(all, 0.95))})`;
-  }, "p95 < 16"));
-  lines.push(row("results shown with an excerpt", (t) => t === "page" ? "none (captions only)" :
-    `${speed[t][0].first.excerpts} of ${Math.min(PAGEFIND_SHOWN, speed[t][0].first.count)} shown`, "every result"));
-  lines.push(row("**from file://**", () => "", ""));
-  lines.push(row("works", (t) => disk[t].works ? `yes (the ${questions.length} questions: the same results counts as over loopback)` :
-    `**no**: ${(disk[t].failure ?? "").replace(/file:\/\/\S+/g, "file://…")}`, "yes"));
-  lines.push(row("first query after load, ms (again)", (t) => disk[t].works ?
-    `${ms(disk[t].first.ms)} (${ms(disk[t].again.ms)})` : "–", ""));
-  lines.push(row(`**relevance, ${questions.length} questions** (questions.txt)`, () => "", ""));
-  lines.push(row("expected page 1st", (t) => String(sums[t].first), ""));
-  lines.push(row("in the top 3", (t) => String(sums[t].top3), "page > Pagefind's"));
-  lines.push(row("in the top 10", (t) => String(sums[t].top10), `all ${questions.length}`));
-  lines.push(row("not in the top 10 (or not found)", (t) => String(sums[t].none), "0"));
-  lines.push(row("no results at all", (t) => String(asked[t].filter((r) => r.fresh.count === 0).length), ""));
-  lines.push(row("1st / top 3 / top 10, each question asked first in a new page", (t) => {
-    const s = summary(alone[t].map((rank) => ({ rank })));
-    return `${s.first} / ${s.top3} / ${s.top10}`;
-  }, ""));
-  lines.push(row("questions whose rank differs when asked first in a new page", (t) =>
-    String(questions.filter((q, k) => alone[t][k] !== asked[t][k].rank).length), "0"));
-  lines.push("");
-  lines.push(`| question | expected page | Tolvane page: rank (results found) | Pagefind: rank (results found) |`);
-  lines.push("|---|---|---|---|");
-  for (const [k, q] of questions.entries()) {
-    const cell = (t) => {
-      const r = asked[t][k];
-      if (r.rank === 0) {
-        if (r.fresh.count === 0) return "no results (0)";
-        return `${t === "pagefind" && r.fresh.count > PAGEFIND_SHOWN ? "not in top " + PAGEFIND_SHOWN : "not found"} (${r.fresh.count})`;
-      }
-      return `${r.rank === 1 ? "**1st**" : ordinal(r.rank)} (${r.fresh.count})`;
-    };
-    const both = (t) => cell(t) + (alone[t][k] !== asked[t][k].rank ?
-      `; asked first in a new page: ${alone[t][k] ? ordinal(alone[t][k]) : "not in top 10"}` : "");
-    lines.push(`| \`${q.query}\` | ${q.expected} | ${both("page")} | ${both("pagefind")} |`);
-  }
-  lines.push("");
-  lines.push(`Chromium ${version}, headless, ${new Date().toISOString()}. Site: ${options.site} copied ` +
-    `(${made.pageCount} pages). ${options.builds} builds of each index, alternating; ${options.rounds} rounds of ` +
-    `page load + first query + later query, each in a new browser context (empty cache), tools alternating; ` +
-    `round 1 is the fresh one (the first pages this Chromium opens: the page first, then Pagefind). Bytes are the files the loopback server sent ` +
-    `(every load from an empty cache), with their gzip -6 sizes computed. Pagefind: its JavaScript API, the ` +
-    `data (address, title, excerpt) of the first ${PAGEFIND_SHOWN} results loaded and shown; the page: ` +
-    `its own results (50, captions only). Pagefind ranks beyond ${PAGEFIND_SHOWN} are not looked up. ` +
-    `Ranks: the questions asked in this order in one page (after the timed queries), and each asked again ` +
-    `first in a new page.`);
+// Figures of one tool's rounds from one place.
+function roundFigures(rounds) {
+  const ok = worked(rounds);
+  if (!ok.length) return null;
+  return {
+    firstTotal: sumBytes(ok[0].startup, ok[0].first.bytes), startup: ok[0].startup, later: ok[0].later.bytes,
+    ready: ok.map((r) => r.readyMs),
+    cold: ok.map((r) => r.first.ms), warm: ok.map((r) => r.again.ms), first: ok[0].first,
+    timedOut: ok.reduce((n, r) => n + [r.first, r.later, r.again].filter((q) => q.timedOut).length, 0),
+  };
+}
+
+const halfOfPagefinds = (pagefindGzip) => (pagefindGzip ?? NaN) * TARGETS.firstBytesRatio;
+const timingCell = (values) => (values.length ? `${ms(median(values))} (fresh ${ms(values[0])})` : "–");
+const excerptsCell = (first, fulltext, tool) => {
+  if (!first) return "–";
+  if (tool === "page" && !fulltext) return "none (captions only)";
+  return `${first.excerpts} of ${first.shown} shown`;
+};
+
+// The rows shared by both sites: size, build time, bytes and times of the rounds.
+// `aims`: the targets judged on this site, by name (size, build, cold, firstBytes) and, for
+// firstBytes, the most a first query may load (gzip).
+function speedRows(made, speed, queries, aims) {
+  const size = made.size, build = made.builds;
+  const loop = { page: roundFigures(speed.loopback.page), pagefind: roundFigures(speed.loopback.pagefind) };
+  const disk = { page: roundFigures(speed.disk.page), pagefind: roundFigures(speed.disk.pagefind) };
+  const half = (v) => v * TARGETS.sizeRatio;
+  const aim = (name, text, ok) => (aims[name] ? [text, ok] : ["", ""]);
+  const firstLimit = aims.firstBytes;
+  const buildCell = (t) => `${median(build[t]).toFixed(2)} (fresh ${build[t][0].toFixed(2)}` +
+    (build[t].length > 1 ? `; ${Math.min(...build[t]).toFixed(2)}–${Math.max(...build[t]).toFixed(2)})` : ")");
+  const rows = [
+    ["pages in the index", String(made.indexed.page) + (made.fulltext ? ` (${made.pagesWithText} with their text)` : " (captions)"),
+      String(made.indexed.pagefind), "", ""],
+    ["index on disk (files written)", `${mb(size.page.bytes)} (${size.page.files})`,
+      `${mb(size.pagefind.bytes)} (${size.pagefind.files})`,
+      ...aim("size", `≤ ½ Pagefind's: ${mb(half(size.pagefind.bytes))}`, judged(size.page.bytes, half(size.pagefind.bytes)))],
+    [`build / index time, s (wall): median of ${build.page.length} (fresh; range)`, buildCell("page"), buildCell("pagefind"),
+      ...aim("build", `≤ ½ Pagefind's: ${(median(build.pagefind) * TARGETS.buildRatio).toFixed(2)}`,
+        judged(median(build.page), median(build.pagefind) * TARGETS.buildRatio))],
+    ["**over loopback (127.0.0.1, no compression)**", "", "", "", ""],
+    ["bytes loaded by a first query, from the page's load: raw (gzip)", bytesCell(loop.page?.firstTotal),
+      bytesCell(loop.pagefind?.firstTotal), ...aim("firstBytes", `gzip ≤ ${kb(firstLimit?.(loop.pagefind?.firstTotal.gzip))}` +
+        (firstLimit === halfOfPagefinds ? " (½ Pagefind's)" : ""),
+        judged(loop.page?.firstTotal.gzip, firstLimit?.(loop.pagefind?.firstTotal.gzip)))],
+    ["  of which before the query (start-up)", bytesCell(loop.page?.startup), bytesCell(loop.pagefind?.startup), "", ""],
+    [`bytes loaded by a later query (\`${queries.later}\`)`, bytesCell(loop.page?.later), bytesCell(loop.pagefind?.later), "", ""],
+    ["ready to search, ms from navigation start: median (fresh)", timingCell(loop.page?.ready ?? []),
+      timingCell(loop.pagefind?.ready ?? []), "", ""],
+    [`first query (\`${queries.first}\`) to results with excerpts shown, cold (new browser context), ms: median (fresh)`,
+      timingCell(loop.page?.cold ?? []), timingCell(loop.pagefind?.cold ?? []),
+      ...aim("cold", `≤ ¼ Pagefind's: ${ms(median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio)}`,
+        judged(median(loop.page?.cold ?? []), median(loop.pagefind?.cold ?? []) * TARGETS.coldRatio))],
+    ["  the same query again (warm), ms: median", ms(median(loop.page?.warm ?? [])), ms(median(loop.pagefind?.warm ?? [])), "", ""],
+    ["results of the first query shown with an excerpt", excerptsCell(loop.page?.first, made.fulltext, "page"),
+      excerptsCell(loop.pagefind?.first, true, "pagefind"), "every result",
+      loop.page?.first ? verdict(made.fulltext && loop.page.first.shown > 0 && loop.page.first.excerpts === loop.page.first.shown) : ""],
+    ["  of them with section links", made.fulltext && loop.page ? String(loop.page.first.sections) : "–", "–", "", ""],
+    ["**from file://**", "", "", "", ""],
+    ["bytes loaded by a first query (script elements' files, the page and its style sheet): raw (gzip)",
+      bytesCell(disk.page?.firstTotal), bytesCell(disk.pagefind?.firstTotal), "", ""],
+    [`bytes loaded by a later query (\`${queries.later}\`)`, bytesCell(disk.page?.later), bytesCell(disk.pagefind?.later), "", ""],
+    ["first query to results with excerpts shown, cold, ms: median (fresh)", timingCell(disk.page?.cold ?? []),
+      timingCell(disk.pagefind?.cold ?? []), "", ""],
+    ["  the same query again (warm), ms: median", ms(median(disk.page?.warm ?? [])), ms(median(disk.pagefind?.warm ?? [])), "", ""],
+  ];
+  const timedOut = (loop.page?.timedOut ?? 0) + (disk.page?.timedOut ?? 0);
+  return { rows, loop, disk, timedOut };
+}
+
+const timedOutRow = (count) => [`queries whose excerpts did not show in time (data-shown; waits of ` +
+  `${EXCERPTS_WAIT_MS / 1000} s, after 5 failures ${EXCERPTS_WAIT_AFTER_FAILURES_MS / 1000} s, or none if it never showed)`,
+  String(count), "–", "0", verdict(count === 0)];
+
+function tableText(header, rows) {
+  const lines = [`| ${header.join(" | ")} |`, `|${header.map(() => "---").join("|")}|`];
+  for (const row of rows) lines.push(`| ${row.join(" | ")} |`);
   return lines.join("\n");
+}
+
+function pageLabel(made) {
+  return made.fulltext ? "Tolvane page (full text)" : "Tolvane page (captions only)";
+}
+
+function docsTable(made, speed, asked, alone, questions, queries) {
+  const { rows, timedOut } = speedRows(made, speed, queries,
+    { size: true, build: true, cold: true, firstBytes: halfOfPagefinds });
+  const sums = { page: summary(asked.loopback.page), pagefind: summary(asked.loopback.pagefind) };
+  const diskAsked = asked.disk.page;
+  const loadedMs = (results) => results ? results.flatMap((r) => r.loaded) : [];
+  const loadedCell = (results) => {
+    const all = loadedMs(results);
+    return all.length ? `${ms(median(all))} (${ms(percentile(all, 0.95))})` : "–";
+  };
+  const freshCell = (results) => results ?
+    `${ms(median(results.map((r) => r.fresh.ms)))} (${ms(percentile(results.map((r) => r.fresh.ms), 0.95))})` : "–";
+  const diskWorks = (tool) => {
+    const failed = speed.disk[tool].find((r) => r.failure);
+    if (failed) return `**no**: ${failed.failure.replace(/file:\/\/\S+/g, "file://…")}`;
+    const differing = questions.filter((q, k) => asked.disk[tool][k].fresh.count !== asked.loopback[tool][k].fresh.count);
+    return differing.length ? `**no**: other result counts for ${differing.map((q) => "`" + q.query + "`").join(", ")}` :
+      `yes (the ${questions.length} questions: the same result counts as over loopback)`;
+  };
+  const pageTimedOut = timedOut + [asked.loopback.page, diskAsked].filter(Boolean)
+    .reduce((n, results) => n + results.filter((r) => r.fresh.timedOut || r.timedOut).length, 0);
+  const p95 = percentile(loadedMs(asked.loopback.page), 0.95), diskP95 = percentile(loadedMs(diskAsked), 0.95);
+  const insert = rows.findIndex((r) => r[0].startsWith("**from file://**"));
+  rows.splice(insert, 0,
+    [`bytes loaded by all ${questions.length} questions in one page, after start-up`, bytesCell(asked.loopback.page.bytes),
+      bytesCell(asked.loopback.pagefind.bytes), "", ""],
+    ["a later query with new words, ms: median (p95) over the questions", freshCell(asked.loopback.page),
+      freshCell(asked.loopback.pagefind), "", ""],
+    ["search + render once its pieces are loaded, ms: median (p95)", loadedCell(asked.loopback.page),
+      loadedCell(asked.loopback.pagefind), `p95 < ${TARGETS.loadedP95Ms}`, Number.isFinite(p95) ? verdict(p95 < TARGETS.loadedP95Ms) : ""]);
+  const diskSum = diskAsked ? summary(diskAsked) : null;
+  rows.push(
+    ["works", diskWorks("page"), diskWorks("pagefind"), "yes", verdict(diskWorks("page").startsWith("yes"))],
+    ["search + render once its pieces are loaded, ms: median (p95)", loadedCell(diskAsked), "–",
+      `p95 < ${TARGETS.loadedP95Ms}`, Number.isFinite(diskP95) ? verdict(diskP95 < TARGETS.loadedP95Ms) : ""],
+    ["relevance from file://: 1st / top 3 / top 10 / not in the top 10",
+      diskSum ? `${diskSum.first} / ${diskSum.top3} / ${diskSum.top10} / ${diskSum.none}` : "–", "–", "as over loopback",
+      diskSum ? verdict(questions.every((q, k) => diskAsked[k].rank === asked.loopback.page[k].rank)) : ""],
+    [`**relevance, ${questions.length} questions** (questions.txt; ${questions.filter((q) => q.debatable).length} marked debatable), over loopback`, "", "", "", ""],
+    ["expected page 1st", String(sums.page.first), String(sums.pagefind.first), "", ""],
+    ["in the top 3", String(sums.page.top3), String(sums.pagefind.top3), "more than Pagefind", verdict(sums.page.top3 > sums.pagefind.top3)],
+    ["in the top 10", String(sums.page.top10), String(sums.pagefind.top10), `all ${questions.length}`, verdict(sums.page.top10 === questions.length)],
+    ["not in the top 10 (or not found)", String(sums.page.none), String(sums.pagefind.none), "0", ""],
+    ["no results at all", ...["page", "pagefind"].map((t) => String(asked.loopback[t].filter((r) => r.fresh.count === 0).length)), "", ""],
+    ["1st / top 3 / top 10, each question asked first in a new page", ...["page", "pagefind"].map((t) => {
+      const s = summary(alone[t].map((rank) => ({ rank })));
+      return `${s.first} / ${s.top3} / ${s.top10}`;
+    }), "", ""],
+    ["questions whose rank differs when asked first in a new page", ...["page", "pagefind"].map((t) =>
+      String(questions.filter((q, k) => alone[t][k] !== asked.loopback[t][k].rank).length)), "0", ""],
+  );
+  if (made.fulltext) {
+    rows.push(timedOutRow(pageTimedOut));
+  }
+  const lines = [tableText([`${made.pageCount} pages, ${mb(made.htmlBytes)} of HTML`, pageLabel(made), "Pagefind", "target", "met"], rows)];
+  lines.push("");
+  lines.push(tableText(["question", "expected page", `${pageLabel(made)}: rank (results found)`, "Pagefind: rank (results found)"],
+    questions.map((q, k) => {
+      const cell = (t) => {
+        const r = asked.loopback[t][k];
+        let text;
+        if (r.rank === 0) {
+          text = r.fresh.count === 0 ? "no results (0)" :
+            `${t === "pagefind" && r.fresh.count > PAGEFIND_SHOWN ? "not in top " + PAGEFIND_SHOWN : "not found"} (${r.fresh.count})`;
+        } else {
+          text = `${r.rank === 1 ? "**1st**" : ordinal(r.rank)} (${r.fresh.count})`;
+        }
+        if (alone[t][k] !== r.rank) text += `; asked first in a new page: ${alone[t][k] ? ordinal(alone[t][k]) : "not found"}`;
+        if (t === "page" && diskAsked && diskAsked[k].rank !== r.rank) {
+          text += `; from file://: ${diskAsked[k].rank ? ordinal(diskAsked[k].rank) : "not found"}`;
+        }
+        return text;
+      };
+      return [`\`${q.query}\`${q.debatable ? " (debatable)" : ""}`, q.expected, cell("page"), cell("pagefind")];
+    })));
+  return lines.join("\n");
+}
+
+function generatedTable(made, speed, queries) {
+  // The 300 KB are judged on gzip sizes, as a web server sends them: at 10,000 pages the
+  // captions alone make engine.js about 1 MB raw (about 250 KB gzipped).
+  const { rows, loop, timedOut } = speedRows(made, speed, queries,
+    { build: true, firstBytes: () => TARGETS.generatedFirstBytes });
+  const counts = (figures) => (figures ? `${figures.first.count}` : "–");
+  rows.push(["results of the first query (count)", counts(loop.page), counts(loop.pagefind), "", ""]);
+  if (made.fulltext) rows.push(timedOutRow(timedOut));
+  return tableText([`${made.pageCount} generated pages, ${mb(made.htmlBytes)} of HTML`, pageLabel(made), "Pagefind", "target", "met"], rows);
+}
+
+// The manual pages' ranking (bench/data/chromium, its --json): each engine column, beside the
+// figures before the full-text search.
+function manualTable(file) {
+  const json = JSON.parse(fs.readFileSync(file, "utf8"));
+  const columns = Object.keys(json.ranks.order);
+  const rows = [];
+  for (const [query, before] of Object.entries(MANUAL_BEFORE)) {
+    const typo = query === "adress" || query === "pritnf";
+    const cells = columns.map((c) => {
+      const r = json.ranks.order[c][query];
+      if (!r) return "–";
+      return typo ? `${r.of} results` : r.at ? `${ordinal(r.at)} of ${r.of}` : `not in ${r.of}`;
+    });
+    const at = json.ranks.order[columns[0]]?.[query]?.at;
+    rows.push([`\`${query}\``, ...cells, typo ? `${before} results` : ordinal(before),
+      typo ? "" : verdict(at >= 1 && at <= before)]);
+  }
+  return `Manual pages' ranking (${file}, Chromium ${json.version}), captions only:\n\n` +
+    tableText(["query", ...columns, "before full text (README)", "no worse"], rows);
+}
+
+function errorLines(label, rounds) {
+  const errors = [...new Set(rounds.flatMap((r) => r?.errors ?? []))];
+  return errors.length ? [`${label}: errors in the console: ${errors.slice(0, 3).join(" / ")}`] : [];
+}
+
+function notes(made, options, version, queries) {
+  return `Chromium ${version}, headless, ${new Date().toISOString()}, load average ${loadAverage()} ` +
+    `(2 cores shared with other builds: read the columns against each other). Site: ${made.source} ` +
+    `(${made.pageCount} pages). ${made.builds.page.length} builds of each index, alternating; ${options.rounds} rounds of ` +
+    `page load + first query + later query + first query again, each in a new browser context (empty cache), ` +
+    `tools alternating, over loopback and from file://; "fresh" is round 1. Bytes over loopback are the files the ` +
+    `server sent, from file:// the files of the page's script elements; gzip -6 sizes computed from the same ` +
+    `files. Queries: first \`${queries.first}\`, later \`${queries.later}\`. Pagefind: its JavaScript API, the ` +
+    `data (address, title, excerpt) of the first ${PAGEFIND_SHOWN} results loaded and shown; the page: its own ` +
+    `results (50), timed ${made.fulltext ? "until its region says data-shown=\"<query>\" (excerpts shown)" :
+      "to its results laid out (captions only: no full-text index was built)"}.`;
+}
+
+function loadAverage() {
+  try {
+    return fs.readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+  } catch {
+    return "unknown";
+  }
+}
+
+// ---- Runs --------------------------------------------------------------------------------
+
+async function docsRun(browser, options, version) {
+  const questions = readQuestions();
+  const queries = QUERIES.docs;
+  const made = buildBoth(options, copyDocs(options));
+  const places = await openPlaces(made);
+  const speed = await speedRounds(browser, options, made, places, queries);
+  const asked = { loopback: {}, disk: {} };
+  const alone = {};
+  for (const tool of ["page", "pagefind"]) {
+    const fulltext = tool === "page" && made.fulltext;
+    asked.loopback[tool] = await questionsPass(browser, tool, places.loopback[tool], questions, fulltext);
+    asked.disk[tool] = await questionsPass(browser, tool, places.disk[tool], questions, fulltext);
+    alone[tool] = await alonePass(browser, tool, places.loopback[tool], questions, fulltext);
+  }
+  closePlaces(places);
+  const text = [docsTable(made, speed, asked, alone, questions, queries), "", notes(made, options, version, queries),
+    "Ranks: the questions asked in this order in one page (after the timed queries), each asked again first in a " +
+    `new page; Pagefind's ranks beyond ${PAGEFIND_SHOWN} are not looked up, the page's list is read through "Show more".`,
+    ...errorLines("page over loopback", speed.loopback.page), ...errorLines("page from file://", speed.disk.page),
+    ...errorLines("Pagefind from file://", speed.disk.pagefind)];
+  return { text: text.join("\n"), figures: { made, speed, asked, alone } };
+}
+
+async function generatedRun(browser, options, version) {
+  const queries = QUERIES.generated;
+  const made = buildBoth({ ...options, builds: Math.min(options.builds, GENERATED_BUILDS) }, generateSite(options));
+  const places = await openPlaces(made);
+  const speed = await speedRounds(browser, options, made, places, queries);
+  closePlaces(places);
+  const text = [generatedTable(made, speed, queries), "", notes(made, options, version, queries),
+    ...errorLines("page over loopback", speed.loopback.page), ...errorLines("page from file://", speed.disk.page)];
+  return { text: text.join("\n"), figures: { made, speed } };
 }
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
-  const questions = readQuestions();
-  const made = buildBoth(options);
   if (!options.temporary) process.stderr.write(`sites in ${options.out}\n`);
-  const servers = { page: await serve(made.sites.page), pagefind: await serve(made.sites.pagefind) };
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS, headless: true });
   const version = browser.version();
-  const speed = { page: [], pagefind: [] };
-  for (let round = 0; round < options.rounds; round++) {
-    for (const tool of round % 2 ? ["pagefind", "page"] : ["page", "pagefind"]) {
-      speed[tool].push(await loopbackRound(browser, tool, servers[tool]));
-    }
-  }
-  const asked = {};
-  for (const tool of ["page", "pagefind"]) {
-    asked[tool] = await questionsPass(browser, tool, servers[tool], questions);
-  }
-  const alone = {};
-  for (const tool of ["page", "pagefind"]) alone[tool] = await alonePass(browser, tool, servers[tool], questions);
-  const disk = {};
-  for (const tool of ["page", "pagefind"]) {
-    disk[tool] = await fromDisk(browser, tool, made.sites[tool], questions, asked[tool]);
+  const results = {};
+  const runs = { docs: docsRun, generated: generatedRun };
+  for (const part of options.parts) {
+    results[part] = await runs[part](browser, options, version);
+    console.log(results[part].text + "\n");
   }
   await browser.close();
-  for (const server of Object.values(servers)) server.http.close();
-  console.log(table(made, speed, asked, alone, disk, questions, version, options));
-  for (const tool of ["page", "pagefind"]) {
-    const errors = [...new Set(disk[tool].errors)];
-    if (errors.length) console.log(`\n${tool} from file://, errors in the console: ${errors.slice(0, 3).join(" / ")}`);
+  if (options.manualRanking) console.log(manualTable(options.manualRanking));
+  if (options.json) {
+    fs.writeFileSync(options.json, JSON.stringify({ version, options,
+      ...Object.fromEntries(Object.entries(results).map(([part, r]) => [part, r.figures])) }, null, 1));
   }
-  if (options.json) fs.writeFileSync(options.json, JSON.stringify({ version, options, made, speed, asked, alone, disk }, null, 1));
   if (options.temporary) fs.rmSync(options.out, { recursive: true, force: true });
 }
 

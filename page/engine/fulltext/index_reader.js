@@ -1,2 +1,277 @@
 // Reading the full-text index (docs/full-text-index.md): the manifest and the pieces, each
-// loaded by a script element so that the page works from file:// as from a web server.
+// loaded by a script element so that the page works from file:// as from a web server. A piece
+// is asked for once; what it holds is decoded only when a search needs it, and kept. A piece
+// that cannot be loaded (a rebuild removed it, or there is no index at all) counts as failed:
+// the search goes on without it, by the captions alone where nothing else is there.
+
+var INDEX_FOLDER = "tolvane-index/";
+var INDEX_FORMAT = 1;
+var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the manifest names the pieces' folder; never a path
+
+var fullText = {
+  state: "loading",  // "loading" until the manifest is read, then "ready", or "none" without one
+  manifest: null,
+  waitingForManifest: [],  // functions to call once the manifest is read or failed
+  parts: {},         // part name ("w3", "t7") -> its value, once its script ran
+  waiting: {},       // part name -> functions to call once its script is done, while it loads
+  failed: {},        // part name -> true for a piece that could not be loaded
+  postings: {},      // word -> its decoded postings, once a search asked for them
+  textItems: null,     // the first item of each text piece
+  textSections: null,  // and the first section of that item in it
+  commonWords: null,  // manifest.common as word -> its place in that list
+  commonList: null    // and as a list, commonest first
+};
+
+// Adds a script element that loads `address` (relative to the page) and calls settled() once
+// it ran or failed. The one place that the engine asks for a file; the Node tests put their
+// own in its place.
+function addIndexScript(address, settled) {
+  var script = document.createElement("script");
+  script.src = address;
+  script.onload = script.onerror = function () {
+    script.onload = script.onerror = null;
+    if (script.parentNode) script.parentNode.removeChild(script);
+    settled();
+  };
+  (document.head || document.documentElement).appendChild(script);
+}
+
+// Every file of the index is one call of this function.
+window.tolvaneIndexPart = function (part, value) {
+  if (part === "manifest") {
+    if (fullText.state === "loading" && !fullText.manifest && validManifest(value)) fullText.manifest = value;
+  } else if (fullText.waiting.hasOwnProperty(part) && Array.isArray(value)) {
+    fullText.parts[part] = value;
+  }
+};
+
+function validManifest(m) {
+  return !!m && m.format === INDEX_FORMAT && typeof m.build === "string" && BUILD_NAME.test(m.build) &&
+    Array.isArray(m.words) && m.words.length > 0 && typeof m.texts === "string" && m.pages > 0;
+}
+
+// Starts loading the manifest; what waits for it runs once it is read or has failed.
+function loadManifest() {
+  addIndexScript(INDEX_FOLDER + "manifest.js", function () {
+    var m = fullText.manifest;
+    fullText.state = m ? "ready" : "none";
+    if (m) {
+      readTextFirsts(m.texts);
+      fullText.commonWords = {};
+      fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
+      fullText.commonList.forEach(function (word, k) {
+        if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
+      });
+      adoptLanguage(m.lang);
+    }
+    var waiting = fullText.waitingForManifest;
+    fullText.waitingForManifest = [];
+    waiting.forEach(function (done) { done(); });
+  });
+}
+
+// The page takes the language of the site's pages when it declares none of its own.
+function adoptLanguage(lang) {
+  var root = document.documentElement;
+  if (root && typeof lang === "string" && lang && !root.getAttribute("lang")) root.setAttribute("lang", lang);
+}
+
+function whenManifestRead(done) {
+  if (fullText.state === "loading") fullText.waitingForManifest.push(done);
+  else done();
+}
+
+// Loads the parts named in `names` that are not loaded yet, then calls done() once every one
+// has arrived or failed.
+function loadParts(names, done) {
+  var left = 1;
+  function oneSettled() {
+    if (--left === 0) done();
+  }
+  names.forEach(function (name) {
+    if (fullText.parts.hasOwnProperty(name) || fullText.failed[name]) return;
+    left++;
+    if (fullText.waiting.hasOwnProperty(name)) {
+      fullText.waiting[name].push(oneSettled);
+      return;
+    }
+    fullText.waiting[name] = [oneSettled];
+    addIndexScript(INDEX_FOLDER + fullText.manifest.build + "/" + name + ".js", function () {
+      var waiting = fullText.waiting[name];
+      delete fullText.waiting[name];
+      if (!fullText.parts.hasOwnProperty(name)) fullText.failed[name] = true;
+      waiting.forEach(function (settled) { settled(); });
+    });
+  });
+  oneSettled();
+}
+
+function partLoaded(name) {
+  return fullText.parts.hasOwnProperty(name);
+}
+
+function pieceFailed(name) {
+  return fullText.failed.hasOwnProperty(name);
+}
+
+// ---- Numbers in strings: 5 bits a digit, higher digits first, a digit of 32 or more is
+// followed by more.
+
+var NUMBER_DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+var DIGIT_VALUES = (function () {
+  var values = new Int8Array(128).fill(-1);
+  for (var k = 0; k < NUMBER_DIGITS.length; k++) values[NUMBER_DIGITS.charCodeAt(k)] = k;
+  return values;
+})();
+
+// The numbers of `s` in order; a character outside the alphabet is passed over.
+function decodeNumbers(s) {
+  var numbers = [];
+  for (var k = 0, n = 0; k < s.length; k++) {
+    var code = s.charCodeAt(k), value = code < 128 ? DIGIT_VALUES[code] : -1;
+    if (value < 0) continue;
+    n = n * 32 + (value & 31);
+    if (value < 32) {
+      numbers.push(n);
+      n = 0;
+    }
+  }
+  return numbers;
+}
+
+// ---- Word pieces
+
+// The number of the word piece that holds `word`: the last whose first word is not after it.
+function wordPieceOf(word) {
+  var firsts = fullText.manifest.words, low = 0, high = firsts.length - 1;
+  while (low < high) {
+    var middle = (low + high + 1) >> 1;
+    if (firsts[middle] <= word) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+function wordPieceName(word) {
+  return "w" + wordPieceOf(word);
+}
+
+// The word pieces that may hold words starting with `prefix`, up to `most` of them.
+function wordPiecesFrom(prefix, most) {
+  var first = wordPieceOf(prefix), last = Math.min(wordPieceOf(prefix + "\uffff"), first + most - 1), names = [];
+  for (var p = first; p <= last; p++) names.push("w" + p);
+  return names;
+}
+
+// Where word pairs of a loaded piece start: the place in the array of the first word that is
+// not before `word`.
+function placeInPiece(piece, word) {
+  var low = 0, high = piece.length >> 1;
+  while (low < high) {
+    var middle = (low + high) >> 1;
+    if (piece[2 * middle] < word) low = middle + 1;
+    else high = middle;
+  }
+  return 2 * low;
+}
+
+// The postings of `word` from its loaded piece: { items, sections, weights, pages } in item
+// then section order, pages the number of items; null when no page holds the word or its
+// piece is not there. Decoded once.
+function postingsOf(word) {
+  if (fullText.postings.hasOwnProperty(word)) return fullText.postings[word];
+  var name = wordPieceName(word);
+  if (!partLoaded(name)) return null;
+  var piece = fullText.parts[name], at = placeInPiece(piece, word);
+  var found = piece[at] === word && typeof piece[at + 1] === "string" ? decodePostings(piece[at + 1]) : null;
+  fullText.postings[word] = found;
+  return found;
+}
+
+function decodePostings(s) {
+  var numbers = decodeNumbers(s), count = Math.floor(numbers.length / 3);
+  var items = new Int32Array(count), sections = new Int32Array(count), weights = new Uint8Array(count);
+  var item = 0, section = 0, pages = 0;
+  for (var k = 0; k < count; k++) {
+    var nextItem = item + numbers[3 * k];
+    section = nextItem !== item ? numbers[3 * k + 1] : section + numbers[3 * k + 1];
+    if (nextItem !== item) pages++;
+    item = nextItem;
+    items[k] = item;
+    sections[k] = section;
+    weights[k] = Math.min(31, numbers[3 * k + 2]);
+  }
+  return { items: items, sections: sections, weights: weights, pages: pages };
+}
+
+// Where item i's postings stand: [start, end) in postings.items.
+function postingsRange(postings, i) {
+  var items = postings.items, low = 0, high = items.length;
+  while (low < high) {
+    var middle = (low + high) >> 1;
+    if (items[middle] < i) low = middle + 1;
+    else high = middle;
+  }
+  for (var end = low; end < items.length && items[end] === i; end++);
+  return [low, end];
+}
+
+// Up to `most` words of the loaded pieces that start with `prefix` (the prefix itself left out),
+// those that the most sections hold first.
+function commonestWithPrefix(prefix, most) {
+  var found = [];
+  wordPiecesFrom(prefix, Infinity).forEach(function (name) {
+    if (!partLoaded(name)) return;
+    var piece = fullText.parts[name];
+    for (var at = placeInPiece(piece, prefix); at < piece.length && piece[at].lastIndexOf(prefix, 0) === 0; at += 2) {
+      if (piece[at] !== prefix && typeof piece[at + 1] === "string") found.push({ word: piece[at], size: piece[at + 1].length });
+    }
+  });
+  found.sort(function (a, b) { return b.size - a.size || (a.word < b.word ? -1 : 1); });
+  return found.slice(0, most).map(function (entry) { return entry.word; });
+}
+
+// ---- Text pieces
+
+// manifest.texts: for each text piece, its first item as a difference from the piece before,
+// then that item's first section in it.
+function readTextFirsts(texts) {
+  var numbers = decodeNumbers(texts), pieces = numbers.length >> 1, item = 0;
+  fullText.textItems = new Int32Array(pieces);
+  fullText.textSections = new Int32Array(pieces);
+  for (var p = 0; p < pieces; p++) {
+    fullText.textItems[p] = item += numbers[2 * p];
+    fullText.textSections[p] = numbers[2 * p + 1];
+  }
+}
+
+// The number of the text piece that holds section `section` of item i: the last whose first
+// (item, section) is not after it.
+function textPieceOf(i, section) {
+  var items = fullText.textItems, sections = fullText.textSections, low = 0, high = items.length - 1;
+  while (low < high) {
+    var middle = (low + high + 1) >> 1;
+    if (items[middle] < i || items[middle] === i && sections[middle] <= section) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+function textPieceName(i, section) {
+  return "t" + textPieceOf(i, section);
+}
+
+// Section `section` of item i from its loaded piece: { heading, id, text }, or null.
+function sectionText(i, section) {
+  var name = textPieceName(i, section);
+  if (!partLoaded(name)) return null;
+  var piece = fullText.parts[name], low = 0, high = Math.floor(piece.length / 5);
+  while (low < high) {
+    var middle = (low + high) >> 1, item = piece[5 * middle], s = piece[5 * middle + 1];
+    if (item < i || item === i && s < section) low = middle + 1;
+    else high = middle;
+  }
+  var at = 5 * low;
+  if (piece[at] !== i || piece[at + 1] !== section) return null;
+  return { heading: String(piece[at + 2] || ""), id: String(piece[at + 3] || ""), text: String(piece[at + 4] || "") };
+}

@@ -7,15 +7,21 @@ const fs = require("node:fs");
 const path = require("node:path");
 
 const SOURCES = path.join(__dirname, "..", "..", "..", "page", "engine");
+const FULL_TEXT_SOURCES = path.join(SOURCES, "fulltext");
 
-// The files inside the closure but the last, which starts the page.
-function innerParts() {
-  const names = fs.readFileSync(path.join(SOURCES, "parts.txt"), "utf8").split("\n")
+function partNames(folder) {
+  return fs.readFileSync(path.join(folder, "parts.txt"), "utf8").split("\n")
     .map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
-  return names.slice(1, -1);
 }
 
-const BODY = innerParts().map((name) => fs.readFileSync(path.join(SOURCES, name), "utf8")).join("\n");
+function joined(folder, names) {
+  return names.map((name) => fs.readFileSync(path.join(folder, name), "utf8")).join("\n");
+}
+
+// The files inside the closure but the last, which starts the page.
+const BODY = joined(SOURCES, partNames(SOURCES).slice(1, -1));
+// With the full-text search's files but its last, which asks for the manifest.
+const FULL_TEXT_BODY = BODY + "\n" + joined(FULL_TEXT_SOURCES, partNames(FULL_TEXT_SOURCES).slice(0, -1));
 
 const PIECES = [
   "index", "STAGE", "MATCH", "PAGE_SIZE", "foldText", "foldJoined", "foldByExpressions", "visibleText",
@@ -27,12 +33,24 @@ const PIECES = [
 const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "document",
   BODY + "\nreturn { " + PIECES.join(", ") + " };");
 
+const FULL_TEXT_PIECES = PIECES.concat([
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
+  "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
+  "showInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts", "showNext",
+]);
+
+// The full-text engine also takes the function that adds script elements.
+const makeFullTextEngine = new Function("Keyword", "Address", "MsgBox", "window", "document", "location", "history",
+  FULL_TEXT_BODY + "\nreturn { " + FULL_TEXT_PIECES.join(", ") +
+  ", useScriptLoader: function (load) { addIndexScript = load; }, usePage: function (made) { page = made; } };");
+
 // The few named character references the tests use, as a textarea would decode them.
 const NAMED = { eacute: "\u00e9", hellip: "\u2026", copy: "\u00a9" };
 
 function fakeDocument() {
   return {
-    createElement() {
+    createElement(tag) {
+      if (tag !== "textarea") return fakeNode(tag);
       return {
         value: "",
         set innerHTML(html) {
@@ -41,16 +59,91 @@ function fakeDocument() {
         },
       };
     },
+    createTextNode: (text) => ({ nodeType: 3, data: String(text) }),
+    createDocumentFragment: () => fakeNode("#fragment"),
   };
 }
 
+// Elements enough for building results: children, class, attributes, and their HTML as text
+// (html()) for the tests to compare.
+function fakeNode(tag) {
+  return {
+    nodeType: 1, tagName: tag, className: "", attributes: {}, childNodes: [],
+    get textContent() { return this.childNodes.map((node) => (node.nodeType === 3 ? node.data : node.textContent)).join(""); },
+    set textContent(text) { this.childNodes = text ? [{ nodeType: 3, data: String(text) }] : []; },
+    get firstElementChild() { return this.childNodes.find((node) => node.nodeType === 1) || null; },
+    appendChild(child) {
+      if (child.tagName === "#fragment") this.childNodes.push(...child.childNodes.splice(0));
+      else this.childNodes.push(child);
+      return child;
+    },
+    setAttribute(name, value) { this.attributes[name] = String(value); },
+    removeAttribute(name) { delete this.attributes[name]; },
+    getAttribute(name) { return Object.prototype.hasOwnProperty.call(this.attributes, name) ? this.attributes[name] : null; },
+  };
+}
+
+function html(node) {
+  if (node.nodeType === 3) return node.data;
+  const inner = node.childNodes.map(html).join("");
+  if (node.tagName === "#fragment") return inner;
+  const attributes = (node.className ? " class=\"" + node.className + "\"" : "") +
+    Object.keys(node.attributes).map((name) => " " + name + "=\"" + node.attributes[name] + "\"").join("");
+  return "<" + node.tagName + attributes + ">" + inner + "</" + node.tagName + ">";
+}
+
+// A full-text engine over `items` whose index is `files` (address below the page -> the
+// file's text, as index_writer.js writes them); an address that is not there fails to load.
+// The stand-in for the script loader runs each file on a later turn, as a browser would, and
+// notes every address asked for in engine.requested.
+// Options: the page's document, location and history.
+function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {} } = {}) {
+  const window = {};
+  const make = (Keyword, Address, MsgBox, win, doc) => makeFullTextEngine(Keyword, Address, MsgBox, win, doc, location, history);
+  const engine = loadEngine(items, window, make, document);
+  engine.requested = [];
+  engine.useScriptLoader((address, settled) => {
+    engine.requested.push(address);
+    setImmediate(() => {
+      if (Object.prototype.hasOwnProperty.call(files, address)) {
+        new Function("tolvaneIndexPart", files[address])(window.tolvaneIndexPart);
+      }
+      settled();
+    });
+  });
+  engine.loadManifest();
+  return engine;
+}
+
+// The results region as the page makes it, on fake elements, for a full-text engine to show
+// its results in.
+function fakePage(engine) {
+  const made = { region: fakeNode("div"), tags: fakeNode("div"), status: fakeNode("p"), list: fakeNode("ol"),
+    more: fakeNode("button"), field: fakeNode("input"), tagsHtml: "" };
+  engine.usePage(made);
+  return made;
+}
+
+// Resolves once `ready()` holds, looking after each turn of the loader.
+async function whenTrue(ready) {
+  for (let turns = 0; !ready(); turns++) {
+    if (turns > 1000) throw new Error("never came");
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
+// The results of a full-text search once the pieces it needs have arrived or failed.
+function searched(engine, query) {
+  return new Promise((resolve) => engine.whenSearchable(query, () => resolve(engine.findResults(query))));
+}
+
 // An engine over the items [{ caption, link }] or captions alone.
-function loadEngine(items, window = {}) {
+function loadEngine(items, window = {}, make = makeEngine, document = fakeDocument()) {
   const list = items.map((item) => (typeof item === "string" ? { caption: item, link: "" } : item));
   const Keyword = [list.length].concat(list.map((item) => item.caption));
   const Address = [list.length].concat(list.map((item) => item.link));
   const MsgBox = { html: "", open() { this.html = ""; }, document: { write() {} } };
-  const engine = makeEngine(Keyword, Address, MsgBox, window, fakeDocument());
+  const engine = make(Keyword, Address, MsgBox, window, document);
   engine.MsgBox = MsgBox;
   engine.captionOf = (i) => list[i - 1].caption;
   return engine;
@@ -90,4 +183,4 @@ function seeded(seed) {
   };
 }
 
-module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded };
+module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html, fakePage, whenTrue };

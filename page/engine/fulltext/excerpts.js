@@ -1,0 +1,233 @@
+// Excerpts and section links under a result: about EXCERPT_WORDS words of the page's best
+// section, the stretch that holds the most of the query's words, with those words marked, and
+// links to the page's best sections when several hold the query's words. Text from the pages
+// only ever goes in as text nodes.
+
+var EXCERPT_WORDS = 30;
+var EXCERPT_CHARS = 200;   // the stretch of text, about EXCERPT_WORDS words, that the marks are counted in
+var WORDS_REACH = 450;     // characters read on either side of that stretch for the words around it
+var SIDE_BY_SIDE = 6;      // the most characters between two words that stand side by side (", " or " a ")
+var SECTION_LINKS = 3;
+var SECTIONS_LINKED = 6;   // the best sections of a page that may give a result its links
+var ELLIPSIS = "\u2026";
+// A word of the pages' text: a run between the separators that folding turns into blanks.
+var TEXT_WORD = /[^\s\p{P}\p{S}\p{Z}\p{Cc}]+/gu;
+var ASCII_ONLY = /^[\x00-\x7f]*$/;
+var ASCII_WORD = /^[a-z0-9]+$/;
+// Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
+var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
+
+// What the excerpts mark for a search: folded word -> the number of its term, the starts of words
+// that a term stands for ({ text, term }: the term itself, but in quotes), and the marked terms in
+// the query's order. Short common words are marked only when the query holds nothing else.
+function excerptMarks(terms) {
+  var marks = { words: {}, prefixes: [], order: [], pattern: undefined };
+  var marked = terms.every(function (term) { return term.short; }) ? terms : terms.filter(function (term) { return !term.short; });
+  marked.forEach(function (term) {
+    var t = terms.indexOf(term);
+    marks.words[term.text] = t;
+    marks.order.push(t);
+    term.alternatives.forEach(function (a) {
+      if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
+    });
+    if (!term.quoted && !term.short) marks.prefixes.push({ text: term.text, term: t });
+  });
+  return marks;
+}
+
+// The part of folded word `word` to mark: { term, length } (its whole length for a whole word),
+// or null.
+function markOf(word, marks) {
+  if (marks.words.hasOwnProperty(word)) return { term: marks.words[word], length: word.length };
+  for (var k = 0; k < marks.prefixes.length; k++) {
+    if (word.lastIndexOf(marks.prefixes[k].text, 0) === 0) return { term: marks.prefixes[k].term, length: marks.prefixes[k].text.length };
+  }
+  return null;
+}
+
+// The text piece that a result of item i loads: that of its best section, or of its first when
+// no section holds a word. Its links come from the best sections in the same piece, so that
+// a result loads one piece and shows the same whatever the page loaded before.
+function textPieceOfResult(i, details) {
+  var sections = resultSections(i, details);
+  return textPieceName(i, sections.length ? sections[0].section : 0);
+}
+
+function sectionsShown(i, details) {
+  var sections = resultSections(i, details);
+  if (!sections.length) return [0];
+  var piece = textPieceOfResult(i, details);
+  return sections.slice(0, SECTIONS_LINKED).map(function (s) { return s.section; })
+    .filter(function (s) { return textPieceName(i, s) === piece; });
+}
+
+// Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
+// order. Text whose words are ASCII is read with one regular expression; other text word by word.
+function markedWords(text, marks) {
+  var folds = NON_ASCII.test(text) && FOLDS_BEYOND_ASCII.test(text);
+  return folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks);
+}
+
+// The regular expression that finds the marked words in ASCII text, null when none is ASCII:
+// the whole words, then any word that a marked prefix starts.
+function asciiPattern(marks) {
+  if (marks.pattern === undefined) {
+    var choices = Object.keys(marks.words).filter(function (word) { return ASCII_WORD.test(word); });
+    marks.prefixes.forEach(function (prefix) {
+      if (ASCII_WORD.test(prefix.text)) choices.push(prefix.text + "[a-z0-9]*");
+    });
+    marks.pattern = choices.length ? new RegExp("(?:^|[^a-z0-9])(" + choices.join("|") + ")(?![a-z0-9])", "gi") : null;
+  }
+  return marks.pattern;
+}
+
+function markedWordsAscii(text, marks) {
+  var pattern = asciiPattern(marks), found = [], match;
+  if (!pattern) return found;
+  pattern.lastIndex = 0;
+  while ((match = pattern.exec(text)) !== null) {
+    var start = match.index + match[0].length - match[1].length, mark = markOf(match[1].toLowerCase(), marks);
+    if (mark) found.push({ start: start, end: start + mark.length, term: mark.term });
+    pattern.lastIndex = start + match[1].length;
+  }
+  return found;
+}
+
+function markedWordsFolded(text, marks) {
+  var found = [], match;
+  TEXT_WORD.lastIndex = 0;
+  while ((match = TEXT_WORD.exec(text)) !== null) {
+    var word = foldedWord(match[0]), mark = markOf(word, marks), start = match.index;
+    if (!mark) continue;
+    var end = start + (mark.length === word.length ? match[0].length : rawPrefixEnd(match[0], mark.length));
+    found.push({ start: start, end: end, term: mark.term });
+  }
+  return found;
+}
+
+function foldedWord(word) {
+  return ASCII_ONLY.test(word) ? word.toLowerCase() : foldText(word).replace(/ /g, "");
+}
+
+// Where the first `length` folded characters of `word` end in it.
+function rawPrefixEnd(word, length) {
+  var map = foldWithMap(word);
+  return length < map.to.length - 1 ? map.to[length] : word.length;
+}
+
+// The stretch of EXCERPT_CHARS characters that holds the most different marked terms, then
+// the most marked words, the first such: [start, end) of the text, empty when nothing is marked.
+function bestStretch(found) {
+  var best = { terms: 0, words: 0, start: 0, end: 0 }, held = {}, different = 0, right = 0;
+  for (var left = 0; left < found.length; left++) {
+    for (; right < found.length && found[right].start < found[left].start + EXCERPT_CHARS; right++) {
+      if (!held[found[right].term]) different++;
+      held[found[right].term] = (held[found[right].term] || 0) + 1;
+    }
+    if (different > best.terms || different === best.terms && right - left > best.words) {
+      best = { terms: different, words: right - left, start: found[left].start, end: found[right - 1].end };
+    }
+    if (--held[found[left].term] === 0) different--;
+  }
+  return [best.start, best.end];
+}
+
+// The EXCERPT_WORDS words around text[start, end): [start, end) of the text, with whether
+// words come before and after them.
+function wordsAround(text, start, end) {
+  var from = Math.max(0, start - WORDS_REACH), to = Math.min(text.length, end + WORDS_REACH), bounds = [], match;
+  TEXT_WORD.lastIndex = from;
+  while ((match = TEXT_WORD.exec(text)) !== null && match.index < to) {
+    if (match.index > from || from === 0) bounds.push([match.index, match.index + match[0].length]);  // not a cut word
+  }
+  var first = 0, last = bounds.length - 1;
+  while (first < last && bounds[first][1] <= start) first++;
+  while (last > first && bounds[last][0] >= end) last--;
+  var room = Math.max(0, EXCERPT_WORDS - (last - first + 1)), begin = Math.max(0, first - (room >> 1));
+  var finish = Math.min(bounds.length, begin + EXCERPT_WORDS);
+  begin = Math.max(0, finish - EXCERPT_WORDS);
+  if (!bounds.length) return null;
+  return { start: begin === 0 && from === 0 ? 0 : bounds[begin][0],
+    end: finish === bounds.length && to === text.length ? text.length : bounds[finish - 1][1] };
+}
+
+// How the marked words follow the query's order: 2 when its marked terms stand in that order
+// side by side somewhere, 1 when they come in that order, 0 otherwise or for fewer than two terms.
+function queryOrder(found, order) {
+  if (order.length < 2) return 0;
+  var next = 0;
+  for (var k = 0; k < found.length; k++) {
+    if (found[k].term === order[0] && sideBySide(found, k, order)) return 2;
+    if (next < order.length && found[k].term === order[next]) next++;
+  }
+  return next === order.length ? 1 : 0;
+}
+
+function sideBySide(found, k, order) {
+  for (var j = 1; j < order.length; j++) {
+    var f = found[k + j];
+    if (!f || f.term !== order[j] || f.start - found[k + j - 1].end > SIDE_BY_SIDE) return false;
+  }
+  return true;
+}
+
+// The excerpt of a section's text: { text, ranges (to mark, in text), order }, or null for a
+// text without words.
+function excerptOf(text, marks) {
+  var found = markedWords(text, marks), stretch = bestStretch(found), around = wordsAround(text, stretch[0], stretch[1]);
+  if (!around) return null;
+  var lead = around.start > 0 ? ELLIPSIS + " " : "", shown = text.slice(around.start, around.end);
+  var trimmed = shown.replace(/^\s+/, ""), offset = lead.length - (shown.length - trimmed.length) - around.start, ranges = [];
+  found.forEach(function (f) {
+    if (f.start >= around.start && f.end <= around.end) ranges.push([f.start + offset, f.end + offset]);
+  });
+  return { text: lead + trimmed.replace(/\s+$/, "") + (around.end < text.length ? " " + ELLIPSIS : ""),
+    ranges: ranges, order: queryOrder(found, marks.order) };
+}
+
+// What a result shows of its page, once the text pieces it needs are loaded (or failed):
+// { excerpt (or null), links: [{ heading, id }] }, and how its order bonus stands.
+function pageTextOf(i, details, marks) {
+  var loaded = sectionsShown(i, details).map(function (s) { return sectionText(i, s); });
+  var excerpt = null;
+  for (var k = 0; k < loaded.length && !excerpt; k++) {
+    if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);
+  }
+  var links = [];
+  if (resultSections(i, details).length > 1) {
+    loaded.forEach(function (section) {
+      if (section && section.id && /\S/.test(section.heading) && links.length < SECTION_LINKS) links.push(section);
+    });
+  }
+  return { excerpt: excerpt, links: links };
+}
+
+// The link of item i without its own fragment, with `id` as the fragment.
+function sectionAddress(i, id) {
+  var link = linkAddress(i), hash = link.indexOf("#");
+  return (hash >= 0 ? link.slice(0, hash) : link) + "#" + id.replace(FRAGMENT_UNSAFE, encodeURIComponent);
+}
+
+// ASCII that a fragment cannot hold as it is; the browser encodes the rest itself.
+var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@\/?\u0080-\uffff]/g;
+
+// Adds the excerpt and the section links of item i to its result `item`.
+function addPageText(item, i, shown) {
+  var text = shown.pageTexts.get(i);
+  if (!text) return;
+  if (text.excerpt) {
+    var excerpt = element("p", "tv-excerpt");
+    excerpt.appendChild(markedText(text.excerpt.text, text.excerpt.ranges));
+    item.appendChild(excerpt);
+  }
+  if (!text.links.length) return;
+  var list = element("ul", "tv-sections");
+  text.links.forEach(function (section) {
+    var entry = document.createElement("li"), link = document.createElement("a");
+    link.setAttribute("href", sectionAddress(i, section.id));
+    link.appendChild(document.createTextNode(section.heading));
+    entry.appendChild(link);
+    list.appendChild(entry);
+  });
+  item.appendChild(list);
+}

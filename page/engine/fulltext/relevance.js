@@ -1,0 +1,395 @@
+// The full-text search's relevance model: one score per item, from its caption and from the
+// sections of its page. For each query word, a caption match counts most (graded as the caption
+// engine grades it: whole word, word start, inside a word, nearer the start higher), then the
+// page's best section for the word (its posting's weight, which the build works out from the
+// heading and the text against the section's length, so a long page does not win by length),
+// each times the word's rarity over the pages. A section, or the caption, that holds every word
+// adds a bonus; so does a caption that holds the whole query as a phrase. A word also stands for
+// the commonest few words it starts (as it matches word starts in captions), the last word as
+// typed for more; a word that is not itself a common word of the site, and is rare beside them,
+// also stands for the common words one slip away, but an item that needs such a slip ranks
+// after every item that does not. Short common words ("a", "of", "the") match whole words only.
+
+var CAPTION_WEIGHT = 2;              // a caption's whole word, against a section's best weight
+var CAPTION_KINDS = [0, 0.25, 0.6, 1];  // by MATCH: none, inside, word start, whole word
+var FULL_WEIGHT = 31;                // the highest weight of a posting
+var PREFIX_WORDS = 5;                // the words that a word stands for, of those it starts
+var PREFIX_PIECES = 2;               // the word pieces loaded for those of the last word as typed
+                                     // (one, the word's own, for the others)
+var PREFIX_SHARE = 0.7;              // what they count for, against the word itself, for the last
+var WORD_START_SHARE = 0.4;          // word as typed, and for the others
+var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
+var SLIP_SHARE = 0.5;
+var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
+                                     // pages as the word typed and the words it starts
+var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
+                                     // caption) holding every word
+var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
+var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
+var SHORT_LETTERS = 2;               // words this short are short common words
+var SHORT_COMMON_LETTERS = 4;        // and so are words up to this long that come among the
+var SHORT_COMMON_RANK = 10;          //   first words of manifest.common, or that nearly every
+var SHORT_COMMON_SHARE = 0.8;        //   page holds ("the", "and")
+
+function isShortCommon(word) {
+  if (UNSPACED_SCRIPT.test(word)) return false;  // written without spaces: a word is any run
+  if (word.length <= SHORT_LETTERS) return true;
+  if (word.length > SHORT_COMMON_LETTERS) return false;
+  if (fullText.commonWords.hasOwnProperty(word) && fullText.commonWords[word] < SHORT_COMMON_RANK) return true;
+  var postings = postingsOf(word);
+  return !!postings && postings.pages >= SHORT_COMMON_SHARE * fullText.manifest.pages;
+}
+
+// Whether the visitor is still typing the last word: the query does not end in a blank or a
+// closing quote.
+function typingLastWord(raw) {
+  return /[^\s"\u201c\u201d\u201e\u00ab\u00bb]$/.test(raw);
+}
+
+// The words of a query's groups, each once: { text, quoted, group (its number), typed (the last
+// word as typed, which matches as a prefix) }.
+function termsOf(plan, typing) {
+  var terms = [], seen = {};
+  plan.groups.forEach(function (group, g) {
+    var words = group.text.split(" ");
+    words.forEach(function (word, k) {
+      var typed = typing && !group.quoted && g === plan.groups.length - 1 && k === words.length - 1;
+      if (seen.hasOwnProperty(word)) {
+        seen[word].typed = seen[word].typed || typed;
+        return;
+      }
+      seen[word] = { text: word, quoted: group.quoted, group: g, typed: typed };
+      terms.push(seen[word]);
+    });
+  });
+  return terms;
+}
+
+// The common words of the site one slip away from a term that is not one of them itself.
+function slipWords(term) {
+  if (term.quoted || term.text.length < 3 || fullText.commonWords.hasOwnProperty(term.text)) return [];
+  var found = [], common = fullText.commonList;
+  for (var k = 0; k < common.length && found.length < SLIP_WORDS; k++) {
+    if (withinOneEdit(term.text, common[k])) found.push(common[k]);
+  }
+  return found;
+}
+
+// The word pieces a query needs: those of its words, of the words they start (a piece or two),
+// of their slips and of the excluded words.
+function wordPiecesForQuery(plan, typing) {
+  var names = {};
+  function add(word) { names[wordPieceName(word)] = true; }
+  termsOf(plan, typing).forEach(function (term) {
+    add(term.text);
+    if (term.text.length > SHORT_LETTERS && !term.quoted) {
+      wordPiecesFrom(term.text, term.typed ? PREFIX_PIECES : 1).forEach(function (name) { names[name] = true; });
+    }
+    slipWords(term).forEach(add);
+  });
+  plan.excluded.forEach(function (group) { group.text.split(" ").forEach(add); });
+  return Object.keys(names);
+}
+
+// What stands for a term in the pages' text: { word, postings, share, slip }.
+function alternativesOf(term) {
+  var found = [];
+  function add(word, share, slip) {
+    var postings = postingsOf(word);
+    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip });
+  }
+  add(term.text, 1, false);
+  if (term.short) return found;
+  if (!term.quoted) {
+    var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
+    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, share, false); });
+  }
+  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
+  slipWords(term).forEach(function (word) {
+    var postings = postingsOf(word);
+    if (postings && postings.pages >= SLIP_RARITY * own) add(word, SLIP_SHARE, true);
+  });
+  return found;
+}
+
+// How a term stands in the folded captions: item -> { kind, at, slip }, the best match of each
+// item that holds it. A short common word matches whole words only; a slip, a whole word.
+function captionMatches(term) {
+  var matches = new Map(), count = itemCount();
+  function visit(find, judge) {
+    for (var i = nextItemWith(find, 1); i <= count; i = nextItemWith(find, i + 1)) {
+      if (!matches.has(i)) matches.set(i, judge(index.folded[i]));
+    }
+  }
+  var whole = " " + term.text + " ";
+  if (term.short) {
+    visit(whole, function (t) { return { kind: MATCH.WHOLE_WORD, at: t.indexOf(whole), slip: false }; });
+  } else {
+    visit(term.text, function (t) { return captionMatch(t, term.text); });
+  }
+  term.alternatives.forEach(function (alternative) {
+    if (!alternative.slip) return;
+    var slipped = " " + alternative.word + " ";
+    visit(slipped, function (t) { return { kind: MATCH.WHOLE_WORD, at: t.indexOf(slipped), slip: true }; });
+  });
+  return matches;
+}
+
+function captionMatch(t, word) {
+  var at = t.indexOf(" " + word + " ");
+  if (at >= 0) return { kind: MATCH.WHOLE_WORD, at: at, slip: false };
+  at = t.indexOf(" " + word);
+  if (at >= 0) return { kind: MATCH.WORD_START, at: at, slip: false };
+  return { kind: MATCH.INSIDE, at: t.indexOf(word) - 1, slip: false };
+}
+
+// A term's weight: higher the fewer pages hold it (all of them count when none do).
+function termWeight(term) {
+  var pages = 0, exact = term.alternatives.filter(function (a) { return a.word === term.text; });
+  (exact.length ? exact : term.alternatives).forEach(function (a) { pages = Math.max(pages, a.postings.pages); });
+  return Math.log(1 + fullText.manifest.pages / (1 + pages));
+}
+
+function holdsInText(term, i) {
+  return term.alternatives.some(function (a) {
+    var range = postingsRange(a.postings, i);
+    return range[0] < range[1];
+  });
+}
+
+function holdsTerm(term, i) {
+  return term.captions.has(i) || holdsInText(term, i);
+}
+
+// The items that hold every term, in the caption or the text, and no excluded word. Starts from
+// the term that the fewest items are likely to hold.
+function matchingItems(terms, plan) {
+  var sizes = terms.map(function (term) {
+    return term.alternatives.reduce(function (n, a) { return n + a.postings.pages; }, term.captions.size);
+  });
+  var first = sizes.indexOf(Math.min.apply(null, sizes)), count = itemCount(), seen = new Uint8Array(count + 1), start = [];
+  function see(i) {
+    if (i >= 1 && i <= count && !seen[i]) {  // past the list: an index written for a longer one
+      seen[i] = 1;
+      start.push(i);
+    }
+  }
+  terms[first].captions.forEach(function (match, i) { see(i); });
+  terms[first].alternatives.forEach(function (a) { a.postings.items.forEach(see); });
+  var excluded = plan.excluded.map(function (group) {
+    return { find: group.find, postings: group.single ? postingsOf(group.text) : null };
+  });
+  var found = [];
+  start.forEach(function (i) {
+    for (var t = 0; t < terms.length; t++) if (t !== first && !holdsTerm(terms[t], i)) return;
+    for (var x = 0; x < excluded.length; x++) {
+      if (foldedCaption(i).indexOf(excluded[x].find) >= 0) return;
+      if (excluded[x].postings) {
+        var range = postingsRange(excluded[x].postings, i);
+        if (range[0] < range[1]) return;
+      }
+    }
+    found.push(i);
+  });
+  return found;
+}
+
+function foldedCaption(i) {
+  return index.folded[i];
+}
+
+// Per section number, while gatherSections() looks at one item: how many terms the section
+// holds, the sum of their weighted strengths, and the best strength of the term at hand.
+// sectionTerms[s] has bit t set when the section holds term t (for the first 31 terms).
+var sectionHeld = new Int32Array(256);
+var sectionTerms = new Int32Array(256);
+var sectionSums = new Float64Array(256);
+var sectionBest = new Float64Array(256);
+
+function roomForSection(s) {
+  if (s < sectionHeld.length) return;
+  sectionHeld = enlarged(sectionHeld, s + 1);
+  sectionTerms = enlarged(sectionTerms, s + 1);
+  sectionSums = enlarged(sectionSums, s + 1);
+  sectionBest = enlarged(sectionBest, s + 1);
+}
+
+// Goes through item i's postings of every term: sets textBest[t] to term t's best strength in a
+// section and exact[t] when a posting needs no slip, and returns the sections holding a term,
+// with sectionHeld and sectionSums filled for them (clearSections() empties them again).
+function gatherSections(i, terms, textBest, exact) {
+  var touched = [];
+  for (var t = 0; t < terms.length; t++) {
+    var term = terms[t], mine = [];
+    for (var x = 0; x < term.alternatives.length; x++) {
+      var a = term.alternatives[x], range = postingsRange(a.postings, i);
+      if (range[0] < range[1] && !a.slip) exact[t] = true;
+      for (var p = range[0]; p < range[1]; p++) {
+        var s = a.postings.sections[p], value = a.share * a.postings.weights[p] / FULL_WEIGHT;
+        roomForSection(s);
+        if (!sectionBest[s]) mine.push(s);
+        if (value > sectionBest[s]) sectionBest[s] = value;
+      }
+    }
+    for (var m = 0; m < mine.length; m++) {
+      var section = mine[m];
+      if (!sectionHeld[section]) touched.push(section);
+      sectionHeld[section]++;
+      if (t < 31) sectionTerms[section] |= 1 << t;
+      sectionSums[section] += term.weight * sectionBest[section];
+      if (sectionBest[section] > textBest[t]) textBest[t] = sectionBest[section];
+      sectionBest[section] = 0;
+    }
+  }
+  return touched;
+}
+
+function clearSections(touched) {
+  for (var k = 0; k < touched.length; k++) sectionHeld[touched[k]] = sectionTerms[touched[k]] = sectionSums[touched[k]] = 0;
+}
+
+// The terms of each group of several words (a "phrase", or a word with punctuation inside such as
+// lru_cache), as bits like those of sectionTerms.
+function phraseMasks(plan, terms) {
+  var masks = [];
+  plan.groups.forEach(function (group, g) {
+    if (group.single) return;
+    var mask = 0;
+    group.text.split(" ").forEach(function (word) {
+      var t = indexOfTerm(terms, word);
+      if (t >= 0 && t < 31) mask |= 1 << t;
+    });
+    masks.push({ group: group, mask: mask });
+  });
+  return masks;
+}
+
+function indexOfTerm(terms, word) {
+  for (var t = 0; t < terms.length; t++) if (terms[t].text === word) return t;
+  return -1;
+}
+
+// Whether every group of several words stands in the caption as it is, or in one section.
+function phrasesHeld(i, phrases, touched) {
+  return phrases.every(function (phrase) {
+    if (foldedCaption(i).indexOf(phrase.group.find) >= 0) return true;
+    for (var s = 0; s < touched.length; s++) if ((sectionTerms[touched[s]] & phrase.mask) === phrase.mask) return true;
+    return false;
+  });
+}
+
+// How well item i matches: { score, band (1 when a word needed a slip), terms }, or null when
+// a group of several words stands neither in the caption nor in one section.
+function judgeItem(i, terms, plan, phrases) {
+  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = false;
+  var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
+  for (var s = 0; s < touched.length && k > 1; s++) together = together || sectionHeld[touched[s]] === k;
+  clearSections(touched);
+  if (!held) return null;
+  for (var t = 0; t < k; t++) {
+    var term = terms[t], match = term.captions.get(i), caption = 0;
+    if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
+    if (!exact[t] && !(match && !match.slip)) {
+      band = 1;
+      term.slipped = true;
+    }
+    score += term.weight * (CAPTION_WEIGHT * caption + textBest[t]);
+    weights += term.weight;
+  }
+  var t0 = foldedCaption(i);
+  if (together || k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
+  if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
+    score += CAPTION_PHRASE * weights;
+  }
+  score += CAPTION_COVERAGE * weights * captionCoverage(terms, i, t0);
+  return { score: score, band: band, terms: terms, sections: null };
+}
+
+// The sections of a result's page that hold a word, best first: [{ section, terms (how many it
+// holds), score }]; worked out when the result is shown.
+function resultSections(i, details) {
+  if (!details.sections) {
+    var touched = gatherSections(i, details.terms, new Float64Array(details.terms.length), []);
+    details.sections = touched.map(function (s) { return { section: s, terms: sectionHeld[s], score: sectionSums[s] }; });
+    clearSections(touched);
+    details.sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });
+  }
+  return details.sections;
+}
+
+// The share of folded caption t that the terms it holds cover.
+function captionCoverage(terms, i, t) {
+  var covered = 0;
+  terms.forEach(function (term) { if (term.captions.has(i)) covered += term.text.length; });
+  return t.length > 2 ? Math.min(1, covered / (t.length - 2)) : 0;
+}
+
+// An item that would show as an empty line: no visible caption and no link. Told once an item.
+var itemEmptiness = null;  // item -> 0 not yet told, 1 empty, 2 not
+
+function emptyItem(i) {
+  if (!itemEmptiness) itemEmptiness = new Uint8Array(itemCount() + 1);
+  if (!itemEmptiness[i]) {
+    var caption = captionOf(i), empty = !/\S/.test(visibleText(caption)) && !/<img\b/i.test(caption) && !/\S/.test(linkAddress(i));
+    itemEmptiness[i] = empty ? 1 : 2;
+  }
+  return itemEmptiness[i] === 1;
+}
+
+// The full-text results of a plan, its word pieces loaded: { ranking, details (item -> what
+// judgeItem found), terms, fixed (the plan with its slips spelled out, when some results need
+// one; else null) }.
+function rankFullText(plan, typing) {
+  foldAll();
+  var terms = termsOf(plan, typing);
+  terms.forEach(function (term) {
+    term.short = isShortCommon(term.text);
+    term.alternatives = alternativesOf(term);
+    term.captions = captionMatches(term);
+    term.weight = termWeight(term);
+  });
+  var details = new Map(), judged = [], phrases = phraseMasks(plan, terms);
+  matchingItems(terms, plan).forEach(function (i) {
+    var judgement = emptyItem(i) ? null : judgeItem(i, terms, plan, phrases);
+    if (!judgement) return;
+    judgement.item = i;
+    judged.push(judgement);
+    details.set(i, judgement);
+  });
+  judged.sort(function (a, b) { return rankedBefore(a, b, a.item, b.item); });
+  var items = judged.map(function (judgement) { return judgement.item; });
+  return { ranking: new FullTextRanking(items), details: details, terms: terms, fixed: slipsSpelledOut(plan, terms, items, details) };
+}
+
+// The order of results: items that need no slip first, then the higher score, then the list's.
+function rankedBefore(a, b, x, y) {
+  return a.band - b.band || b.score - a.score || x - y;
+}
+
+// The results in rank order, for the page's results region.
+function FullTextRanking(items) {
+  this.items = items;
+  this.length = items.length;
+}
+
+FullTextRanking.prototype.slice = function (from, to) {
+  return this.items.slice(from, to);
+};
+
+// For the count line: the plan with each slipped word replaced by the common word that stands
+// for it, and the query as typed with those words in quotes; null when no result needs a slip.
+function slipsSpelledOut(plan, terms, items, details) {
+  if (!items.length || details.get(items[items.length - 1]).band === 0) return null;
+  var groups = plan.groups.slice(), typed = plan.raw, changed = false;
+  for (var g = groups.length - 1; g >= 0; g--) {
+    if (!groups[g].single) continue;
+    var term = terms.filter(function (t) { return t.group === g; })[0];
+    var slip = term && term.slipped ? term.alternatives.filter(function (a) { return a.slip; })[0] : null;
+    if (!slip) continue;
+    changed = true;
+    groups[g] = makeGroup(slip.word, false, groups[g].span);
+    typed = typed.slice(0, groups[g].span[0]) + "\"" + typed.slice(groups[g].span[0], groups[g].span[1]) + "\"" + typed.slice(groups[g].span[1]);
+  }
+  if (!changed) return null;
+  return { raw: textsOf(groups).join(" "), typed: typed, groups: groups };
+}

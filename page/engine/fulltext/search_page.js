@@ -1,0 +1,195 @@
+// The full-text search on the page. The caption engine's functions that it changes are
+// replaced here by assignment, each keeping the caption engine's own to call: a search first
+// waits for the manifest and the word pieces of its words, then ranks captions and pages
+// together (findResults); the results on show wait for the text pieces of their excerpts
+// (showNext) and show them under their captions (resultItem). Without a manifest (a list
+// without local pages, or a failed index) every search is the caption engine's. The address
+// follows the search, and the results region says data-shown="<the query>" once the results
+// on show have their excerpts.
+
+var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
+// Full-text results show FULL_TEXT_PAGE at a time, "Show more" adding as many: each loads its
+// page's text and takes several lines, and fifty would neither load nor lay out in a frame.
+var FULL_TEXT_PAGE = 10;
+var ORDER_BONUS = 0.25;  // times the words' weights, for each step of queryOrder()
+
+var searchesAsked = 0;     // counts the searches asked for (and the clearings): only the latest shows
+var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
+var emptyItems = null;     // whether the list has items without caption and link, once known
+
+// The caption engine's functions that the full-text search builds on.
+var findCaptionResults = findResults;
+var showCaptionSearch = search;
+var showCaptionResults = showNext;
+var captionResultItem = resultItem;
+var clearCaptionResults = clearResults;
+
+// Replaces search(): waits for what the query needs of the index, then shows its results.
+search = function (raw) {
+  var asked = ++searchesAsked;
+  followInAddress(raw);
+  whenSearchable(raw, function () {
+    if (asked !== searchesAsked) return;
+    var found = findResults(raw);
+    if (!found.full) return showSearch(raw, found);
+    loadParts(textPiecesFor(found, found.ranking.slice(0, FULL_TEXT_PAGE)), function () {
+      if (asked === searchesAsked) showSearch(raw, found);
+    });
+  });
+};
+
+// Shows `found`, the results of `raw`, through the caption engine's search().
+function showSearch(raw, found) {
+  prepared = { raw: raw, found: found };
+  showCaptionSearch(raw);
+  prepared = null;
+  if (!current || !current.full) markShown(raw);
+}
+
+// Calls done() once the manifest has been read and the word pieces of the query have arrived
+// or failed.
+function whenSearchable(raw, done) {
+  whenManifestRead(function () {
+    if (fullText.state !== "ready") return done();
+    var plan = parseQuery(trimmed(raw));
+    loadParts(wordPiecesForQuery(plan, typingLastWord(raw)), done);
+  });
+}
+
+function trimmed(raw) {
+  return String(raw).replace(/^\s+|\s+$/g, "");
+}
+
+// Replaces findResults(): the full-text results, with the fields that the results region
+// reads, and `full` (the details of each result) and `raw`. A list without an index, a query
+// whose word pieces failed, one of exclusions alone and one that finds nothing are the caption
+// engine's.
+findResults = function (raw) {
+  if (prepared && prepared.raw === raw) return prepared.found;
+  var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw);
+  if (fullText.state === "ready" && plan.groups.length && !wordPiecesForQuery(plan, typing).some(pieceFailed)) {
+    collect(parseQuery(""));  // the additional tags, written as on every search
+    var found = rankFullText(plan, typing);
+    if (found.ranking.length) {
+      var needles = textsOf(found.terms.filter(function (term) { return !term.short; }));
+      if (!needles.length) needles = textsOf(found.terms);
+      if (found.fixed) needles = needles.concat(textsOf(found.fixed.groups));
+      return { plan: plan, ranking: found.ranking, near: false, fixed: found.fixed, needles: needles, raw: raw,
+        full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
+    }
+  }
+  return withoutEmptyItems(findCaptionResults(raw));
+};
+
+// The caption engine's results without items that have neither caption nor link (an
+// exclusion alone lists every other item).
+function withoutEmptyItems(found) {
+  if (emptyItems === null) {
+    emptyItems = false;
+    for (var i = 1; i <= itemCount() && !emptyItems; i++) emptyItems = emptyItem(i);
+  }
+  if (!emptyItems || !found.ranking.length) return found;
+  found.ranking = new FullTextRanking(found.ranking.slice(0, found.ranking.length).filter(function (i) { return !emptyItem(i); }));
+  return found;
+}
+
+// The text pieces that the results `items` of a search need for their excerpts and links.
+function textPiecesFor(shown, items) {
+  var names = {};
+  items.forEach(function (i) {
+    names[textPieceOfResult(i, shown.full.details.get(i))] = true;
+  });
+  return Object.keys(names);
+}
+
+// Replaces showNext(): the next results once their text pieces are there, in the order that
+// their texts give them (ranked again among themselves, with the bonus for the query's words
+// in its order).
+showNext = function () {
+  var shown = current;
+  if (!shown || !shown.full) return showCaptionResults();
+  var items = shown.ranking.slice(shown.shown, shown.shown + FULL_TEXT_PAGE), names = textPiecesFor(shown, items);
+  if (names.every(function (name) { return partLoaded(name) || pieceFailed(name); })) {
+    orderByText(shown, shown.shown, items);
+    var firstNew = withPageSize(FULL_TEXT_PAGE, showCaptionResults);
+    markShown(shown.raw);
+    return firstNew;
+  }
+  if (shown.loading) return null;  // "Show more" pressed again while the pieces load
+  var fromButton = document.activeElement === page.more;
+  shown.loading = true;
+  loadParts(names, function () {
+    shown.loading = false;
+    if (current !== shown) return;
+    var firstNew = showNext();
+    if (fromButton && firstNew) firstNew.querySelector("a.tv-link").focus();
+  });
+  return null;
+};
+
+// Calls show() with the caption engine's page size (which its showNext() reads) set to `size`.
+function withPageSize(size, show) {
+  var kept = PAGE_SIZE;
+  PAGE_SIZE = size;
+  try {
+    return show();
+  } finally {
+    PAGE_SIZE = kept;
+  }
+}
+
+// Works out the excerpts of `items`, the results from place `from` on, and orders them again
+// among themselves with the order bonus.
+function orderByText(shown, from, items) {
+  var details = shown.full.details, weights = 0;
+  shown.full.terms.forEach(function (term) { weights += term.weight; });
+  items.forEach(function (i) {
+    var text = pageTextOf(i, details.get(i), shown.marks);
+    shown.pageTexts.set(i, text);
+    if (text.excerpt) details.get(i).score += ORDER_BONUS * weights * text.excerpt.order;
+  });
+  items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
+  for (var k = 0; k < items.length; k++) shown.ranking.items[from + k] = items[k];
+}
+
+// Replaces resultItem(): the caption's result, with the excerpt and section links under it.
+resultItem = function (i, needles) {
+  var item = captionResultItem(i, needles);
+  if (current && current.full) addPageText(item, i, current);
+  return item;
+};
+
+// Replaces clearResults(): a search still waiting for its pieces is dropped too.
+clearResults = function () {
+  searchesAsked++;
+  clearCaptionResults();
+  followInAddress("");
+};
+
+function markShown(raw) {
+  if (page) page.region.setAttribute("data-shown", raw);
+}
+
+// The page's address follows the search on show (?q=), so that Back, reload and sharing give
+// the same results; once typing pauses, since a browser takes milliseconds to change the
+// address and refuses to change it too often.
+var ADDRESS_PAUSE = 400;
+var addressTimer = null;
+
+function followInAddress(raw) {
+  clearTimeout(addressTimer);
+  addressTimer = setTimeout(function () { showInAddress(raw); }, ADDRESS_PAUSE);
+}
+
+// Some file:// set-ups refuse any change of the address: it stays as it was.
+function showInAddress(raw) {
+  try {
+    var query = location.search.replace(/^\?/, ""), value = raw ? "q=" + encodeURIComponent(raw).replace(/%20/g, "+") : "";
+    query = SEARCH_PARAMETER.test(query) ? query.replace(SEARCH_PARAMETER, value ? "$1" + value : "").replace(/^&/, "") :
+      value ? (query ? query + "&" : "") + value : query;
+    var address = location.pathname + (query ? "?" + query : "") + location.hash;
+    if (address !== location.pathname + location.search + location.hash) history.replaceState(history.state, "", address);
+  } catch (e) {
+    // The address stays as it was.
+  }
+}

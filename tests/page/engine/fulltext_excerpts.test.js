@@ -1,0 +1,216 @@
+"use strict";
+// What a full-text result shows: the excerpt around the best match with the query's words
+// marked, the section links, the results region saying when its excerpts are in, and the
+// address following the search.
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadEngine, loadFullTextEngine, html, fakePage, whenTrue, fakeDocument } = require("./engine_harness.js");
+const { writeIndex } = require("./index_writer.js");
+
+const fold = loadEngine([]).foldText;
+const engine = loadFullTextEngine([], {});
+
+function words(from, to) {
+  return Array.from({ length: to - from }, (_, k) => "w" + (from + k)).join(" ");
+}
+
+// Marks for whole words, terms 0, 1, ..., then words that `prefixes` start, the terms after them.
+function marks(texts, prefixes = []) {
+  const found = { words: {}, prefixes: [], order: [] };
+  texts.forEach((text, k) => {
+    found.words[text] = k;
+    found.order.push(k);
+  });
+  prefixes.forEach((text, k) => {
+    found.prefixes.push({ text, term: texts.length + k });
+    found.order.push(texts.length + k);
+  });
+  return found;
+}
+
+function marked(excerpt) {
+  return excerpt.ranges.map(([a, b]) => excerpt.text.slice(a, b));
+}
+
+test("an excerpt is about 30 words around the stretch that holds the most query words", () => {
+  const text = words(0, 20) + " read " + words(20, 80) + " read the file " + words(80, 140);
+  const excerpt = engine.excerptOf(text, marks(["read", "file"]));
+  const shown = excerpt.text.replace(/^\u2026 | \u2026$/g, "").split(" ");
+  assert.ok(excerpt.text.startsWith("\u2026 ") && excerpt.text.endsWith(" \u2026"), excerpt.text);
+  assert.equal(shown.length, 30);
+  assert.ok(shown.includes("file") && shown.includes("w80"), "the window holding both words, around them");
+  assert.deepEqual(marked(excerpt), ["read", "file"]);
+});
+
+test("a short text is shown whole; a text without a match from its start", () => {
+  assert.deepEqual(engine.excerptOf("Read a file.", marks(["file"])).text, "Read a file.");
+  const plain = engine.excerptOf(words(0, 50), marks(["file"]));
+  assert.equal(plain.text, words(0, 30) + " \u2026");
+  assert.deepEqual(plain.ranges, []);
+});
+
+test("marks whole words, across case and accents, and only the typed part of the words a term starts", () => {
+  const cases = [
+    ["Open the FILE, then files.", marks(["file"]), ["FILE"]],
+    ["Un café au Café-bar", marks(["cafe"]), ["café", "Café"]],
+    ["Sleeping and sleep", marks([], ["sle"]), ["Sle", "sle"]],
+    ["Crème brûlée", marks([], ["cre"]), ["Crè"]],
+    ["Read the files, then a file", marks(["file"], ["file"]), ["file", "file"]],
+    ["<b>file</b> & more", marks(["file"]), ["file"]],
+  ];
+  for (const [text, wanted, expected] of cases) assert.deepEqual(marked(engine.excerptOf(text, wanted)), expected, text);
+});
+
+test("tells whether the query's words follow its order, side by side or apart", () => {
+  const cases = [
+    ["how to read a file here", 2],    // a short word between them still counts as side by side
+    ["read it, then some file", 1],
+    ["file first, read after", 0],
+    ["file read file", 2],
+  ];
+  for (const [text, order] of cases) assert.equal(engine.excerptOf(text, marks(["read", "file"])).order, order, text);
+  assert.equal(engine.excerptOf("read file", marks(["read"])).order, 0, "one word has no order");
+});
+
+test("section links: the item's link with the section's id, only when several sections match", () => {
+  const sections = (count) => Array.from({ length: count }, (_, k) => ({ section: k, terms: 1, score: 1 }));
+  const items = [{ caption: "Guide", link: "guide.html#top" }];
+  const pages = [{ item: 1, sections: [
+    { heading: "", id: "", text: "read me" },
+    { heading: "Reading", id: "reading", text: "read here" },
+    { heading: "No id", id: "", text: "read there" },
+    { heading: "Odd id", id: "odd id#2", text: "read" },
+    { heading: "Fourth", id: "fourth", text: "read" },
+    { heading: "Fifth", id: "fifth", text: "read" },
+  ] }];
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 10 }));
+  return new Promise((resolve) => full.whenSearchable("read", resolve)).then(async () => {
+    const found = full.findResults("read");
+    await new Promise((resolve) => full.loadParts(["t0"], resolve));
+    const text = full.pageTextOf(1, { sections: sections(6) }, found.marks);
+    assert.deepEqual(text.links.map((s) => [s.heading, full.sectionAddress(1, s.id)]),
+      [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"], ["Fourth", "guide.html#fourth"]],
+      "up to three, of the sections with a heading and an id");
+    assert.deepEqual(full.pageTextOf(1, { sections: sections(1) }, found.marks).links, [], "one section matches");
+  });
+});
+
+const SITE = [
+  { caption: "Kettles", link: "kettles.html" },
+  { caption: "Pans", link: "pans.html" },
+];
+const PAGES = [
+  { item: 1, sections: [
+    { heading: "Boiling", id: "boiling", text: "A kettle boils water. " + words(0, 40) },
+    { heading: "Descaling", id: "descale", text: "Descale the kettle <b>monthly</b>." },
+    { heading: "Other", id: "other", text: words(0, 10) }] },
+  { item: 2, sections: [{ heading: "", id: "", text: "Pans and pots, never a kettle." }] },
+];
+
+test("the results show their excerpts and section links, then the region says the query is shown", async () => {
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const page = fakePage(full);
+  full.search("kettle");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "kettle");
+  const results = html(page.list);
+  // The short section about descaling holds the word more strongly than the long one.
+  assert.match(results, /^<ol><li class="tv-item"><a class="tv-link" href="kettles.html"><mark>Kettle<\/mark>s<\/a><p class="tv-excerpt">Descale the <mark>kettle<\/mark> /);
+  assert.match(results, /<ul class="tv-sections"><li><a href="kettles.html#descale">Descaling<\/a><\/li><li><a href="kettles.html#boiling">Boiling<\/a><\/li><\/ul>/);
+  assert.match(results, /<p class="tv-excerpt">Pans and pots, never a <mark>kettle<\/mark>\.<\/p><\/li><\/ol>$/, "one section: no links");
+});
+
+test("page text is put in as text, never as markup", async () => {
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const page = fakePage(full);
+  full.search("descale");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "descale");
+  const elements = [];
+  (function walk(node) { if (node.nodeType === 1) { elements.push(node.tagName); node.childNodes.forEach(walk); } })(page.list);
+  assert.ok(!elements.includes("b"), elements.join());
+  assert.match(html(page.list), /the kettle <b>monthly<\/b>\./);
+});
+
+test("a failed text piece leaves the result without excerpt, and the region still says it is shown", async () => {
+  const files = writeIndex(PAGES, fold);
+  for (const address of Object.keys(files)) if (/\/t\d+\.js$/.test(address)) delete files[address];
+  const full = loadFullTextEngine(SITE, files);
+  const page = fakePage(full);
+  full.search("kettle");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "kettle");
+  assert.doesNotMatch(html(page.list), /tv-excerpt|tv-sections/);
+  assert.equal(page.list.childNodes.length, 2);
+});
+
+test("the address follows the search, keeping its other parameters", () => {
+  const cases = [
+    ["", "red car", "/site/index.html?q=red+car"],
+    ["?q=old", "new", "/site/index.html?q=new"],
+    ["?lang=de&q=old&x=1", "caf\u00e9 & tea", "/site/index.html?lang=de&q=caf%C3%A9+%26+tea&x=1"],
+    ["?q=old&x=1", "", "/site/index.html?x=1"],
+    ["?q=same", "same", null],
+  ];
+  for (const [search, query, expected] of cases) {
+    const calls = [];
+    const full = loadFullTextEngine([], {}, { location: { pathname: "/site/index.html", search, hash: "" },
+      history: { state: null, replaceState: (state, title, address) => calls.push(address) } });
+    full.showInAddress(query);
+    assert.deepEqual(calls, expected === null ? [] : [expected], search + " " + query);
+  }
+  const refusing = loadFullTextEngine([], {}, { location: { pathname: "/i.html", search: "", hash: "" },
+    history: { replaceState() { throw new Error("SecurityError"); } } });
+  assert.doesNotThrow(() => refusing.showInAddress("x"));
+});
+
+test("among the results shown, the query's words in its order, side by side, rank first", async () => {
+  const items = [{ caption: "Apart", link: "a.html" }, { caption: "Reversed", link: "b.html" }, { caption: "In order", link: "c.html" }];
+  const pages = [
+    { item: 1, sections: [{ heading: "", id: "", text: "red paint on the old car" }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "the car was red again, yes" }] },
+    { item: 3, sections: [{ heading: "", id: "", text: "the red car was fast again" }] },
+  ];
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: [] }));
+  const page = fakePage(full);
+  full.search("red car");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "red car");
+  const captions = page.list.childNodes.map((item) => item.childNodes[0].textContent);
+  assert.deepEqual(captions, ["In order", "Apart", "Reversed"]);
+});
+
+test("results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
+  const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));
+  const pages = items.map((_, k) => ({ item: k + 1, sections: [{ heading: "", id: "", text: "garden " + words(0, k + 1) }] }));
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 1 }));
+  const page = fakePage(full);
+  full.search("garden");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "garden");
+  const textPieces = () => full.requested.filter((address) => /\/t\d+\.js$/.test(address)).length;
+  assert.equal(page.list.childNodes.length, 10);
+  assert.equal(textPieces(), 10);
+  assert.equal(page.more.hidden, false);
+  full.showNext();
+  full.showNext();  // pressed again while the pieces load
+  await whenTrue(() => page.list.childNodes.length === 12);
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(page.list.childNodes.length, 12);
+  assert.equal(textPieces(), 12);
+  assert.equal(page.more.hidden, true);
+  assert.equal(html(page.list).match(/tv-excerpt/g).length, 12);
+});
+
+test("a search waits for the manifest, and only the latest of several searches shows", async () => {
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const page = fakePage(full);
+  const shown = [];
+  const region = page.region, setAttribute = region.setAttribute;
+  region.setAttribute = function (name, value) {
+    if (name === "data-shown") shown.push(value);
+    setAttribute.call(this, name, value);
+  };
+  full.search("pans");      // the manifest has not arrived yet
+  full.search("descale");
+  await whenTrue(() => shown.length > 0);
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.deepEqual(shown, ["descale"]);
+  assert.match(html(page.list), /Descale the <mark>kettle<\/mark>|<mark>Descale<\/mark>/);
+});

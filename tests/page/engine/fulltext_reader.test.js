@@ -1,0 +1,113 @@
+"use strict";
+// The full-text index reader: numbers in strings, routing a word or a section to its piece,
+// loading only the pieces a query needs, and what happens without an index or without a piece.
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadEngine, loadFullTextEngine, searched, ranked, fakeDocument, fakeNode } = require("./engine_harness.js");
+const { writeIndex, encodeNumbers, BUILD } = require("./index_writer.js");
+
+const fold = loadEngine([]).foldText;
+const PIECES = "tolvane-index/" + BUILD + "/";
+
+const ITEMS = [
+  { caption: "Garden tools", link: "tools.html" },
+  { caption: "Kitchen", link: "kitchen.html" },
+  { caption: "Shed plans", link: "https://example.com/shed" },
+  { caption: "A tool shed", link: "" },
+];
+const PAGES = [
+  { item: 1, sections: [{ heading: "Rakes", id: "rakes", text: "A rake gathers leaves in autumn." },
+    { heading: "Spades", id: "spades", text: "Dig the beds with a spade." }] },
+  { item: 2, sections: [{ heading: "", id: "", text: "Knives, pans and a kettle for the kitchen." },
+    { heading: "Ovens", id: "ovens", text: "Bake bread in autumn and winter." }] },
+];
+
+test("numbers in strings: one digit to 31, then 5 more bits a digit, higher digits first", () => {
+  const cases = [
+    ["0", [0]], ["V", [31]], ["X0", [32]], ["_V", [1023]], ["XW0", [1024]], ["__V", [32767]],
+    ["12V", [1, 2, 31]], ["", []],
+    ["1 2\n3", [1, 2, 3]],  // characters outside the alphabet are passed over
+  ];
+  const full = loadFullTextEngine([], {});
+  for (const [text, numbers] of cases) assert.deepEqual(full.decodeNumbers(text), numbers, text);
+  const random = Array.from({ length: 500 }, (_, k) => (k * 7919) % 100003);
+  assert.deepEqual(full.decodeNumbers(encodeNumbers(random)), random, "the test writer and the reader agree");
+});
+
+test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 3, sectionsPerPiece: 3 }));
+  await searched(engine, "");
+  const firsts = engine.fullText.manifest.words;
+  assert.equal(firsts[0], "");
+  for (const [word, piece] of [["", 0], ["a", 0], [firsts[1], 1], [firsts[1] + "z", 1], ["\uffff", firsts.length - 1]]) {
+    assert.equal(engine.wordPieceOf(word), piece, word);
+  }
+  // Sections 1/0, 1/1, 2/0 in t0; 2/1 in t1.
+  const cases = [[1, 0, 0], [1, 1, 0], [2, 0, 0], [2, 1, 1], [3, 0, 1]];
+  for (const [item, section, piece] of cases) assert.equal(engine.textPieceOf(item, section), piece, item + "/" + section);
+});
+
+test("a query loads the manifest once and only the word pieces of its words", async () => {
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 2 }));
+  const found = await searched(engine, "\"autumn\"");
+  assert.deepEqual(ranked(engine, "\"autumn\""), [1, 2]);
+  assert.ok(found.full);
+  const autumn = PIECES + "w" + engine.wordPieceOf("autumn") + ".js";
+  assert.deepEqual(engine.requested, ["tolvane-index/manifest.js", autumn]);
+  await searched(engine, "\"autumn\"");
+  assert.equal(engine.requested.length, 2, "a loaded piece is not asked for again");
+  assert.ok(engine.requested.every((address) => !/\/t\d+\.js$/.test(address)), "no text piece before results show");
+});
+
+test("two searches waiting for one piece load it once", async () => {
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold));
+  await Promise.all([searched(engine, "\"bread\""), searched(engine, "\"bread\"")]);
+  assert.equal(engine.requested.filter((address) => address.endsWith("w" + engine.wordPieceOf("bread") + ".js")).length, 1);
+});
+
+test("without an index, with a broken manifest or a failed piece, the captions are searched as before", async () => {
+  const files = writeIndex(PAGES, fold);
+  const captionsOnly = loadEngine(ITEMS);
+  const wrongFormat = Object.assign({}, files, {
+    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":1", "\"format\":2") });
+  const pieceGone = Object.assign({}, files);
+  for (const address of Object.keys(pieceGone)) if (address.includes("/w")) delete pieceGone[address];
+  for (const [name, index] of [["no index", {}], ["another format", wrongFormat], ["pieces removed", pieceGone]]) {
+    const engine = loadFullTextEngine(ITEMS, index);
+    for (const query of ["garden", "kitchen", "autumn", "-garden", "a", "sh"]) {
+      await searched(engine, query);
+      assert.deepEqual(ranked(engine, query), ranked(captionsOnly, query), name + ": " + query);
+    }
+  }
+});
+
+test("the page takes the pages' language when it has none of its own", async () => {
+  const files = writeIndex(PAGES, fold, { lang: "de" });
+  for (const [own, expected] of [[null, "de"], ["fr", "fr"]]) {
+    const document = fakeDocument();
+    document.documentElement = fakeNode("html");
+    if (own) document.documentElement.setAttribute("lang", own);
+    const engine = loadFullTextEngine(ITEMS, files, { document });
+    await searched(engine, "");
+    assert.equal(document.documentElement.getAttribute("lang"), expected);
+  }
+});
+
+test("a piece is loaded by a script element that goes away once it has run or failed", () => {
+  const document = fakeDocument();
+  document.head = fakeNode("head");
+  document.head.removeChild = function (child) { this.childNodes.splice(this.childNodes.indexOf(child), 1); };
+  document.head.appendChild = function (child) { child.parentNode = this; this.childNodes.push(child); };
+  const engine = loadFullTextEngine([], {}, { document });
+  let settled = 0;
+  for (const outcome of ["onload", "onerror"]) {
+    engine.addIndexScript("tolvane-index/" + outcome + ".js", () => settled++);
+    const script = document.head.childNodes[0];
+    assert.equal(script.tagName, "script");
+    assert.equal(script.src, "tolvane-index/" + outcome + ".js");
+    script[outcome]();
+    assert.equal(document.head.childNodes.length, 0, outcome);
+  }
+  assert.equal(settled, 2);
+});

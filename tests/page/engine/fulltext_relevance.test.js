@@ -1,0 +1,182 @@
+"use strict";
+// The full-text relevance model, each rule on a small site where the list's order would put
+// the expected answer last: caption over heading over text, rare words over common ones, long
+// pages not winning by length, the words near each other and in the query's order, the last
+// word as a prefix, slips of common words, short common words.
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadEngine, loadFullTextEngine, searched } = require("./engine_harness.js");
+const { writeIndex } = require("./index_writer.js");
+
+const fold = loadEngine([]).foldText;
+
+// A site: each entry is a caption and its page's sections ([heading, text] pairs), or a caption
+// alone for an item without a page.
+function site(entries, options) {
+  const items = [], pages = [];
+  entries.forEach(([caption, sections], k) => {
+    items.push({ caption, link: sections ? "page" + (k + 1) + ".html" : "" });
+    if (sections) {
+      pages.push({ item: k + 1, sections: sections.map(([heading, text], s) => ({ heading, id: heading ? "s" + s : "", text })) });
+    }
+  });
+  return { items, files: writeIndex(pages, fold, options) };
+}
+
+async function search(entries, query, options) {
+  const { items, files } = site(entries, options);
+  const engine = loadFullTextEngine(items, files);
+  const found = await searched(engine, query);
+  return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
+}
+
+const FILLER = "words that say nothing much about anything at all here";
+
+const RULES = [
+  // [rule, site, query, expected order]
+  ["a caption counts more than a heading, a heading more than text", [
+    ["Text", [["Intro", "the kettle boils " + FILLER]]],
+    ["Heading", [["Kettle", FILLER]]],
+    ["Kettle", [["Intro", FILLER]]],
+  ], "kettle", ["Kettle", "Heading", "Text"]],
+  ["a rare word counts more than a common one", [
+    ["Common strong", [["Garden", "hose " + FILLER + " " + FILLER]]],
+    ["Other one", [["Garden", FILLER]]],
+    ["Other two", [["Garden", FILLER]]],
+    ["Rare strong", [["Hose", "garden " + FILLER + " " + FILLER]]],
+  ], "garden hose", ["Rare strong", "Common strong"]],
+  ["a long page does not win by holding the word in many sections", [
+    ["Long", Array.from({ length: 12 }, (_, k) => ["Part " + k, "apple " + FILLER + " " + FILLER])],
+    ["Short", [["Intro", "apple pie"]]],
+  ], "apple", ["Short", "Long"]],
+  ["a short section counts more than a long one", [
+    ["Long", [["Intro", "apple " + FILLER + " " + FILLER + " " + FILLER]]],
+    ["Short", [["Intro", "apple " + FILLER]]],
+  ], "apple", ["Short", "Long"]],
+  ["the words in one section count more than apart", [
+    ["Apart", [["One", "red " + FILLER], ["Two", "car " + FILLER]]],
+    ["Together", [["One", "red car " + FILLER], ["Two", FILLER]]],
+  ], "red car", ["Together", "Apart"]],
+  ["the caption and the text together hold every word", [
+    ["Neither", [["One", "subprocess " + FILLER]]],
+    ["subprocess management", [["Using", "run a program " + FILLER]]],
+  ], "subprocess run", ["subprocess management"]],
+  ["an item without a page matches by its caption", [
+    ["Garden", [["Intro", FILLER]]],
+    ["Garden shed", null],
+  ], "shed", ["Garden shed"]],
+];
+
+for (const [rule, entries, query, expected] of RULES) {
+  test(rule, async () => {
+    assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");
+    assert.deepEqual((await search(entries, query)).captions, expected);
+  });
+}
+
+test("a word also stands for the commonest words it starts, as in captions, unless in quotes", async () => {
+  const entries = [
+    ["Garden", [["Intro", "sleeping dogs " + FILLER]]],
+    ["Tasks", [["Sleep", "wait with sleep " + FILLER]]],
+    ["Rest", [["Intro", "the dogs " + FILLER]]],
+  ];
+  assert.deepEqual((await search(entries, "sle")).captions, ["Tasks", "Garden"]);
+  assert.deepEqual((await search(entries, "dogs sle")).captions, ["Garden"]);
+  assert.deepEqual((await search(entries, "\"sle\"")).captions, [], "in quotes");
+  assert.deepEqual((await search(entries, "sle dogs")).captions, ["Garden"], "not only the last word");
+});
+
+test("the prefix stands for a bounded number of words, the commonest first", async () => {
+  const words = ["conax", "conbx", "concx", "condx", "conex", "confx", "congx"];  // none a slip of "con"
+  // Page k holds its word in k + 1 sections.
+  const entries = words.map((word, k) => ["Item " + k, Array.from({ length: k + 1 }, (_, s) => ["Part " + s, word + " " + FILLER])]);
+  const { engine, captions } = await search(entries, "con", { wordsPerPiece: 100 });
+  assert.deepEqual(captions.sort(), ["Item 2", "Item 3", "Item 4", "Item 5", "Item 6"]);
+  assert.deepEqual(engine.commonestWithPrefix("con", 3), ["congx", "confx", "conex"]);
+});
+
+test("a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
+  const entries = [
+    ["Change your address", [["Address", "address book address " + FILLER]]],
+    ["Postal address", [["Forms", "the address form " + FILLER]]],
+    ["Letters", [["Post", "send to this address " + FILLER]]],
+    ["Moving", [["Post", "a new address " + FILLER]]],
+    ["Contact", [["Post", "our address " + FILLER]]],
+    ["Lettres", [["Envoi", "les adresses " + FILLER]]],
+  ];
+  const { found, captions } = await search(entries, "adress");
+  assert.equal(captions[0], "Lettres", "the word it starts comes first");
+  assert.deepEqual(captions.slice(1).sort(), ["Change your address", "Contact", "Letters", "Moving", "Postal address"]);
+  assert.equal(found.fixed.raw, "address");
+  assert.equal(found.fixed.typed, "\"adress\"");
+  assert.deepEqual((await search(entries, "\"adress\"")).captions, [], "not a word in quotes");
+  const words = entries.concat([["Adresse", [["Envoi", "adresses"]]]]);
+  assert.deepEqual((await search(words, "adress")).captions.sort(), ["Adresse", "Lettres"],
+    "not when the typed letters start words on more than a fifth as many pages");
+});
+
+test("short common words match whole words only, and are neither prefixes nor marked", async () => {
+  const entries = [
+    ["aifc", [["Intro", "read the audio data from a file"]]],
+    ["wave", [["Intro", "read the wave data file"]]],
+    ["Theme", [["Themes", "themes and theming"]]],
+    ["Chunks", [["Intro", "the chunk"]]],
+    ["Sunau", [["Intro", "the sun"]]],
+    ["Reading", [["Files", "read a file, the usual way"]]],
+  ];
+  // "read" and "file" come after the site's first words.
+  const common = Array.from({ length: 10 }, (_, k) => "filler" + k).concat(["read", "file"]);
+  const { found, captions } = await search(entries, "read a file", { common });
+  assert.deepEqual(captions.sort(), ["Reading", "aifc"]);
+  assert.deepEqual(found.needles, ["read", "file"]);
+  const alone = await search(entries, "a", { common });
+  assert.deepEqual(alone.captions.sort(), ["Reading", "aifc"], "alone: whole words");
+  assert.deepEqual(alone.found.needles, ["a"], "alone: marked");
+  assert.deepEqual((await search(entries, "the", { common })).captions.sort(), ["Chunks", "Reading", "Sunau", "aifc", "wave"],
+    "a word that nearly every page holds starts no other word");
+
+});
+
+test("-word leaves out items whose caption or page holds it", async () => {
+  const entries = [
+    ["Rakes", [["Intro", "garden rakes " + FILLER]]],
+    ["Digging", [["Intro", "garden spades " + FILLER]]],
+    ["Spade garden", null],
+  ];
+  assert.deepEqual((await search(entries, "garden -spades")).captions.sort(), ["Rakes", "Spade garden"]);
+  assert.deepEqual((await search(entries, "garden -spade")).captions.sort(), ["Digging", "Rakes"],
+    "in a caption anywhere, as the caption engine leaves out; in a page, the whole word");
+});
+
+test("a result with neither caption nor link is never shown", async () => {
+  const entries = [["Garden", [["Intro", FILLER]]], ["", null], ["Shed", null]];
+  assert.deepEqual((await search(entries, "-garden")).captions, ["Shed"]);
+});
+
+test("a list without local pages ranks exactly as the caption engine", async () => {
+  const captions = ["garden tools", "tool shed", "a garden", "gardening tips", "adress book"];
+  const full = loadFullTextEngine(captions, {});
+  const plain = loadEngine(captions);
+  for (const query of ["garden", "to", "a", "tool garden", "adress", "-shed", "gardn"]) {
+    assert.deepEqual((await searched(full, query)).ranking.slice(0, 10), plain.findResults(query).ranking.slice(0, 10), query);
+  }
+});
+
+test("postings of items past the list (an index written for a longer list) are passed over", async () => {
+  const pages = [1, 2, 3].map((item) => ({ item, sections: [{ heading: "", id: "", text: "garden " + item }] }));
+  const engine = loadFullTextEngine([{ caption: "One", link: "1.html" }], writeIndex(pages, fold));
+  for (const query of ["garden", "garden -shed"]) assert.deepEqual((await searched(engine, query)).ranking.slice(0, 5), [1], query);
+});
+
+test("the words of a phrase, or of a word with punctuation inside, stand together in one section or in the caption", async () => {
+  const entries = [
+    ["Apart", [["One", "the lru list " + FILLER], ["Two", "a cache " + FILLER]]],
+    ["Together", [["One", "functools lru_cache " + FILLER]]],
+    ["lru_cache notes", [["One", FILLER]]],
+  ];
+  for (const query of ["lru_cache", "\"lru cache\""]) {
+    assert.deepEqual((await search(entries, query)).captions.sort(), ["Together", "lru_cache notes"], query);
+  }
+  assert.deepEqual((await search(entries, "lru cache")).captions.sort(), ["Apart", "Together", "lru_cache notes"]);
+});

@@ -53,6 +53,13 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     preview_page_ = new PreviewPage(items_, *services_.messages, std::move(services_.browser),
                                     *services_.style_sheet, *services_.export_search, this);
     help_page_ = new HelpPage(*services_.links, *services_.messages, this);
+    // The preview finds the pages the export would: their links are counted from the export
+    // folder of the site dropped last. Before any drop they are counted from the preview folder,
+    // which holds no pages, so only file: links and captions are searched.
+    database_page_->OnSiteScanned([this](const std::string& site_folder) {
+        preview_page_->Builder().SetLinkFolder(site_folder + "/" +
+                                               std::string(SearchBuilder::kExportFolderName) + "/");
+    });
     for (QWidget* page : Pages()) {
         page->move(kPagePosition);
     }

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <filesystem>
 
+#include "core/files/paths.h"
 #include "core/items/list_file.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
@@ -19,6 +21,18 @@
 namespace tolvane {
 
 namespace {
+
+// The site a drop of `paths` (not empty) scanned: the first folder among them, else the folder
+// that holds the first page; the pages' links ("../" and their path) are counted from there.
+std::string ScannedSiteOf(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            return WithoutTrailingSeparators(path);
+        }
+    }
+    return WithoutTrailingSeparators(TrimToFolder(paths.front()));
+}
 
 constexpr char kEnter = 13;
 
@@ -261,8 +275,15 @@ void DatabasePage::AddDroppedPages(const std::vector<std::string>& paths) {
         scanner.ScanPaths(paths);
         added = AddPagesToList(list_, scanner.Pages());
         unreadable = scanner.UnreadableCount();
+        if (!scanner.Pages().empty() && site_scanned_) {
+            site_scanned_(ScannedSiteOf(paths));
+        }
     }
     messages_.ShowNotice(ScanReportText(added, unreadable));
+}
+
+void DatabasePage::OnSiteScanned(std::function<void(const std::string&)> told) {
+    site_scanned_ = std::move(told);
 }
 
 void DatabasePage::MoveUp() {

@@ -67,6 +67,10 @@ class DatabasePage : public PageFrame, public ItemFields {
     // item that is not blank; then a notice tells what was added and skipped. The window
     // goes on painting while the pages are read.
     void AddDroppedPages(const std::vector<std::string>& paths);
+    // Told, after a drop that found pages, the folder of the site it scanned: the first folder
+    // among the dropped paths, else the folder of the first page (no trailing separator). The
+    // pages' links are counted from that site's export folder.
+    void OnSiteScanned(std::function<void(const std::string& site_folder)> told);
     // A key typed in the caption field or the link field, as its character: Enter in the
     // caption moves on to the link, Enter in the link adds the item.
     void OnCaptionKey(char key);
@@ -85,6 +89,7 @@ class DatabasePage : public PageFrame, public ItemFields {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    std::function<void(const std::string&)> site_scanned_;
     void CreateControls();
     bool ReplaceApplies() const;
 

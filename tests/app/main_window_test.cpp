@@ -24,6 +24,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/qt_widgets.h"
+#include "tests/support/site_fixture.h"
 
 namespace tolvane {
 namespace {
@@ -183,6 +184,21 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
     ClickByName(*window, "previewButton");
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
     EXPECT_EQ(DownButton(), "previewButton");
+}
+
+// The preview searches the text of the pages the export would: a dropped site's links count
+// from its "Tolvane Project" folder, not from the preview folder the page is written into.
+TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
+    const testing::FixtureSite fixture;
+    ClickByName(*window, "previewButton");
+    const std::string manifest = program.path() + "temp/tolvane-index/manifest.js";
+    EXPECT_FALSE(FileExists(manifest));
+
+    window->Database().AddDroppedPages({fixture.Site()});
+    ClickByName(*window, "previewButton");
+    ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
+    EXPECT_TRUE(FileExists(manifest));
+    EXPECT_GT(window->Preview().Builder().LastPagesReport().read, 5);
 }
 
 TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {

@@ -286,7 +286,7 @@ const std::string& TextIndexWriter::BuildFolder() {
 
 void TextIndexWriter::WritePiece(char kind, int number, std::string_view values) {
     const std::string part = kind + std::to_string(number);
-    std::string text = "tolvaneIndexPart(\"" + part + "\", [";
+    std::string text = std::string(kFileStart) + part + "\", [";
     text += values;
     text += "]);\n";
     WriteNewFile(index_folder_ + BuildFolder() + "/" + part + ".js", text);
@@ -396,8 +396,8 @@ std::string TextIndexWriter::CommonWords() const {
 }
 
 std::string TextIndexWriter::ManifestText() const {
-    std::string text =
-        "tolvaneIndexPart(\"manifest\", {\"format\": " + std::to_string(kFormat) + ", \"build\": ";
+    std::string text = std::string(kFileStart) +
+                       "manifest\", {\"format\": " + std::to_string(kFormat) + ", \"build\": ";
     AppendJsonString(text, build_name_);
     text += ", \"lang\": ";
     AppendJsonString(text, lang_.value_or(""));

@@ -30,6 +30,10 @@ namespace tolvane {
 class TextIndexWriter {
   public:
     static constexpr std::string_view kFolderName = "tolvane-index";
+    // How every file of the index begins. The byte-order mark makes browsers read the file as
+    // UTF-8 whatever the encoding of the page that loads it (from file://, a page without a
+    // declared charset is read as Windows-1252, and so would its scripts be).
+    static constexpr std::string_view kFileStart = "\xEF\xBB\xBFtolvaneIndexPart(\"";
     // Pieces are cut after about this many bytes; a section never spans two text pieces.
     static constexpr std::size_t kPieceBytes = 16 * 1024;
     // A section's text is kept up to this many characters; every word of it is indexed.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/build/text_index.h"
 #include "core/files/encodings.h"
 #include "tests/support/fault_env.h"
 
@@ -116,7 +117,7 @@ const JsonValue& JsonValue::operator[](std::string_view name) const {
 
 IndexPart ReadIndexPart(const std::string& path) {
     const std::string text = GetFile(path);
-    constexpr std::string_view kStart = "tolvaneIndexPart(\"";
+    constexpr std::string_view kStart = TextIndexWriter::kFileStart;
     IndexPart read;
     EXPECT_EQ(text.substr(0, kStart.size()), kStart) << path;
     const std::size_t name_end = text.find('"', kStart.size());

@@ -160,8 +160,9 @@ TEST(TextIndexTest, WeightsFavourHeadingsSaturateAndDoNotRewardLength) {
     EXPECT_GE(in_long, 1u);
 }
 
-// The bytes of a piece's file around its values: `tolvaneIndexPart("t12345", [` and `]);\n`.
-constexpr std::size_t kPieceWrapping = 32;
+// The bytes of a piece's file around its values: the byte-order mark,
+// `tolvaneIndexPart("t12345", [` and `]);\n`.
+constexpr std::size_t kPieceWrapping = 35;
 
 TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     TempFolder target;

@@ -37,6 +37,11 @@ class PageSite {
     // as the build handed it to the browser view. Raises what the build raises, and a
     // std::runtime_error when the style sheet could not be copied.
     QUrl Build(const LineList& items, const PageSettings& settings = {});
+    // Builds the page for `items` into `folder` (ending with a separator) as `tolvane-build -o
+    // FOLDER` does: the three files and, when items link to local pages, their full-text index
+    // in "tolvane-index/". Returns the page's address; raises as Build() does.
+    QUrl BuildInto(const ItemList& items, const std::string& folder,
+                   const PageSettings& settings = {});
     // The written file's bytes.
     std::string PageFile(const std::string& name) const;
 

@@ -208,6 +208,12 @@ TEST_P(FullTextPageTest, FindsAPageByItsTextWithTheWordsMarkedInItsExcerpt) {
          "Writing guide",
          {"anchored", "section"},
          "Text of the anchored section."},
+        // A windows-1252 page, its text shown as the characters it has there.
+        {"lait",
+         "../legacy.html",
+         "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D & more",
+         {"lait"},
+         "Caf\xC3\xA9 au lait, \xE2\x80\x9Cquoted\xE2\x80\x9D \xC3\xA9"},
         // "Short <b>sent</b>ences.": markup inside a word leaves it one word.
         {"Sentences", "../guide.html", "Writing guide", {"sentences"}, "Short sentences."},
     };
@@ -224,6 +230,8 @@ TEST_P(FullTextPageTest, FindsAPageByItsTextWithTheWordsMarkedInItsExcerpt) {
                   std::string("1 result for \xE2\x80\x9C") + c.query + "\xE2\x80\x9D");
     }
     EXPECT_THAT(Links(Search("footer")), IsEmpty()) << "the page's footer is no text of it";
+    EXPECT_EQ(view_->Text("document.documentElement.lang.toLowerCase()"), "en-gb")
+        << "the language of the pages that declare one";
 }
 
 // Words of several sections of one page: up to three links to those that have a heading and

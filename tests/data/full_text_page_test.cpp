@@ -189,6 +189,12 @@ PageView* FullTextPageTest::view_ = nullptr;
 // Words that only the pages' text holds, never a caption: the page is found, and its excerpt
 // holds the words marked (the last word as typed marked as far as it was typed).
 TEST_P(FullTextPageTest, FindsAPageByItsTextWithTheWordsMarkedInItsExcerpt) {
+    WriteText(fixture_.Site() + "/world.html",
+              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>World</title></head>"
+              "<body><p>\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 & "
+              "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1: "
+              "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE3\x81\xAE\xE8\xA6\xB3\xE5\x85\x89"
+              "</p></body></html>");
     Open(BuildSite());
     const struct {
         const char* query;
@@ -214,6 +220,22 @@ TEST_P(FullTextPageTest, FindsAPageByItsTextWithTheWordsMarkedInItsExcerpt) {
          "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D & more",
          {"lait"},
          "Caf\xC3\xA9 au lait, \xE2\x80\x9Cquoted\xE2\x80\x9D \xC3\xA9"},
+        // Words of other scripts, in the index and the excerpts.
+        {"\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         "../world.html",
+         "World",
+         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
+         "\xD0\x9C\xD0\xBE"},
+        {"\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB1\xCE\xB4\xCE\xB1",
+         "../world.html",
+         "World",
+         {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"},
+         "\xCE\x95\xCE\xBB"},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC",
+         "../world.html",
+         "World",
+         {"\xE6\x9D\xB1\xE4\xBA\xAC"},
+         "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD"},
         // "Short <b>sent</b>ences.": markup inside a word leaves it one word.
         {"Sentences", "../guide.html", "Writing guide", {"sentences"}, "Short sentences."},
     };

@@ -286,6 +286,70 @@ TEST_P(FullTextPageTest, LinksTheSectionsOfAPageThatHoldTheWords) {
         << view_->Text("location.href").toStdString();
 }
 
+// A section link leads to its section (the :target), whatever its id holds.
+TEST_P(FullTextPageTest, ASectionLinkOpensItsSectionWhateverItsIdHolds) {
+    const QStringList ids{
+        "gr\xC3\xB6\xC3\x9F"
+        "e 1",
+        "50%-off", "q?a=b#c"};
+    std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lamps</title>"
+        "</head><body>";
+    for (const QString& id : ids) {
+        page += "<h2 id=\"" + id.toStdString() + "\">Part " + id.toStdString() +
+                "</h2><p>A lantern.</p>";
+    }
+    WriteText(fixture_.Site() + "/ids.html", page + "</body></html>");
+    QUrl url = BuildSite();
+    url.setQuery("q=lantern");
+    for (const QString& id : ids) {
+        Open(url);
+        ASSERT_TRUE(WaitUntilShown("lantern"));
+        const Shown shown = Read();
+        ASSERT_EQ(Links(shown), QStringList{"../ids.html"});
+        const Result& lamps = shown.results[0];
+        const qsizetype k = lamps.section_headings.indexOf("Part " + id);
+        ASSERT_GE(k, 0) << id.toStdString();
+        view_->Run(QString("document.querySelectorAll('ul.tv-sections a')[%1].click()").arg(k));
+        EXPECT_TRUE(
+            view_->WaitFor("location.pathname.endsWith('/ids.html') && "
+                           "(document.querySelector(':target') || {}).id === " +
+                           JsString(id)))
+            << id.toStdString() << ": " << view_->Text("location.href").toStdString();
+    }
+}
+
+// "Show more" adds the next results with their excerpts, ten at a time, and moves the focus to
+// the first of them.
+TEST_P(FullTextPageTest, ShowMoreAddsTheNextResultsWithTheirExcerpts) {
+    for (int n = 10; n < 35; ++n) {
+        WriteText(fixture_.Site() + "/lamp" + std::to_string(n) + ".html",
+                  "<html><head><title>Lamp " + std::to_string(n) +
+                      "</title></head><body><p>A brass lantern.</p></body></html>");
+    }
+    Open(BuildSite());
+    Shown shown = Search("lantern");
+    EXPECT_EQ(shown.status.toStdString(), "25 results for \xE2\x80\x9Clantern\xE2\x80\x9D");
+    EXPECT_EQ(shown.results.size(), 10u);
+    for (const std::size_t expected : {20u, 25u}) {
+        view_->Run(kRegion +
+                   ".removeAttribute('data-shown');"
+                   "var more = document.querySelector('.tv-more'); more.focus(); "
+                   "more.click()");
+        ASSERT_TRUE(WaitUntilShown("lantern"));
+        const std::size_t before = shown.results.size();
+        shown = Read();
+        ASSERT_EQ(shown.results.size(), expected);
+        for (const Result& result : shown.results) {
+            ASSERT_TRUE(result.excerpt) << result.link.toStdString();
+            EXPECT_THAT(result.marked, ElementsAre("lantern")) << result.link.toStdString();
+        }
+        EXPECT_EQ(view_->Text("document.activeElement.getAttribute('href')"),
+                  shown.results[before].link);
+    }
+    EXPECT_EQ(view_->Text("String(document.querySelector('.tv-more').hidden)"), "true");
+}
+
 // Typed keys search as the visitor types; once typing pauses the address holds ?q=, and
 // opening that address (a reload, a shared link) shows the same results.
 TEST_P(FullTextPageTest, TheAddressFollowsTheSearchAndOpensTheSameResults) {

@@ -72,25 +72,11 @@ const QString kSnapshot = R"js(JSON.stringify((function () {
   };
 })()))js";
 
-QStringList Strings(const QJsonValue& value) {
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out << v.toString();
-    return out;
-}
-
 QStringList Links(const Shown& shown) {
     QStringList links;
     for (const Result& result : shown.results)
         links << result.link;
     return links;
-}
-
-// A JavaScript string literal for `text`.
-QString JsString(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
 }
 
 const QString kRegion = "document.getElementById('tolvane-results')";
@@ -158,8 +144,8 @@ class FullTextPageTest : public ::testing::TestWithParam<Opening> {
             if (r["excerpt"].isString())
                 excerpt = r["excerpt"].toString();
             shown.results.push_back({r["link"].toString(), r["caption"].toString(), excerpt,
-                                     Strings(r["marked"]), Strings(r["sectionLinks"]),
-                                     Strings(r["sectionHeadings"])});
+                                     JsonStrings(r["marked"]), JsonStrings(r["sectionLinks"]),
+                                     JsonStrings(r["sectionHeadings"])});
         }
         return shown;
     }

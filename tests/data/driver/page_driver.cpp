@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <filesystem>
@@ -145,6 +147,20 @@ bool PageView::WaitFor(const QString& condition, int timeout_ms) {
         pause.exec();
     }
     return false;
+}
+
+QString JsString(const QString& text) {
+    // A JSON array of one string, less its brackets: a JSON string is a JavaScript literal.
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+QStringList JsonStrings(const QJsonValue& array) {
+    QStringList out;
+    for (const QJsonValue& v : array.toArray())
+        out << v.toString();
+    return out;
 }
 
 }  // namespace tolvane::page

@@ -3,7 +3,9 @@
 // A search page built by the program's own build (SearchBuilder) in a scratch program folder,
 // and a browser view that loads it and runs script in it.
 
+#include <QJsonValue>
 #include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
@@ -71,5 +73,10 @@ class PageView {
     QWebEngineView view_;
     int loads_started_ = 0;
 };
+
+// A JavaScript string literal for `text`, to put a text into a script for Run().
+QString JsString(const QString& text);
+// The strings of a JSON array, as a script returned them (JSON.stringify).
+QStringList JsonStrings(const QJsonValue& array);
 
 }  // namespace tolvane::page

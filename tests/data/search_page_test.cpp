@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPoint>
@@ -56,20 +55,6 @@ const QString kSnapshot = R"js(JSON.stringify((function () {
   };
 })()))js";
 
-QStringList Strings(const QJsonValue& value) {
-    QStringList out;
-    for (const QJsonValue& v : value.toArray())
-        out << v.toString();
-    return out;
-}
-
-// A JavaScript string literal for `text`.
-QString JsString(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
-        .mid(1)
-        .chopped(1);
-}
-
 LineList Items(std::initializer_list<std::string_view> lines) {
     return LineList(lines);
 }
@@ -101,8 +86,8 @@ class SearchPageTest : public ::testing::Test {
 
     Shown Read() {
         const QJsonObject o = QJsonDocument::fromJson(view_->Text(kSnapshot).toUtf8()).object();
-        return {o["status"].toString(), Strings(o["links"]), Strings(o["captions"]),
-                Strings(o["marked"]), o["more"].toBool()};
+        return {o["status"].toString(), JsonStrings(o["links"]), JsonStrings(o["captions"]),
+                JsonStrings(o["marked"]), o["more"].toBool()};
     }
 
     // Types nothing: sets the field and presses the page's button through dolt().

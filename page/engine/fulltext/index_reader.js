@@ -27,6 +27,9 @@ var fullText = {
 // own in its place.
 function addIndexScript(address, settled) {
   var script = document.createElement("script");
+  // The files are UTF-8 without a byte-order mark; a script is otherwise read in the page's
+  // encoding, which for index.html (no charset) is windows-1252 from file:// in Chromium.
+  script.charset = "UTF-8";
   script.src = address;
   script.onload = script.onerror = function () {
     script.onload = script.onerror = null;

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <filesystem>
@@ -33,6 +35,14 @@ class SettingsHost : public BuildHost {
     std::string address_;
 };
 
+// The build hands over "file://" + folder + "index.html"; the folder is a plain path.
+QUrl PageAddress(const std::string& address) {
+    const std::string prefix = "file://";
+    if (address.rfind(prefix, 0) != 0)
+        throw std::runtime_error("unexpected address " + address);
+    return QUrl::fromLocalFile(QString::fromStdString(address.substr(prefix.size())));
+}
+
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::filesystem::create_directories(to);
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
@@ -60,12 +70,15 @@ QUrl PageSite::Build(const LineList& items, const PageSettings& settings) {
     SettingsHost host(settings);
     SearchBuilder builder(Folder(), list, host);
     builder.PreviewBuild();
-    // The build hands over "file://" + folder + "index.html"; the folder is a plain path.
-    const std::string prefix = "file://";
-    const std::string& address = host.Address();
-    if (address.rfind(prefix, 0) != 0)
-        throw std::runtime_error("unexpected address " + address);
-    return QUrl::fromLocalFile(QString::fromStdString(address.substr(prefix.size())));
+    return PageAddress(host.Address());
+}
+
+QUrl PageSite::BuildInto(const ItemList& items, const std::string& folder,
+                         const PageSettings& settings) {
+    SettingsHost host(settings);
+    SearchBuilder builder(Folder(), items, host);
+    builder.BuildSearchFiles(folder);
+    return PageAddress(host.Address());
 }
 
 std::string PageSite::PageFile(const std::string& name) const {
@@ -134,6 +147,20 @@ bool PageView::WaitFor(const QString& condition, int timeout_ms) {
         pause.exec();
     }
     return false;
+}
+
+QString JsString(const QString& text) {
+    // A JSON array of one string, less its brackets: a JSON string is a JavaScript literal.
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+QStringList JsonStrings(const QJsonValue& array) {
+    QStringList out;
+    for (const QJsonValue& v : array.toArray())
+        out << v.toString();
+    return out;
 }
 
 }  // namespace tolvane::page

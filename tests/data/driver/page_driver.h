@@ -3,7 +3,9 @@
 // A search page built by the program's own build (SearchBuilder) in a scratch program folder,
 // and a browser view that loads it and runs script in it.
 
+#include <QJsonValue>
 #include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
@@ -37,6 +39,11 @@ class PageSite {
     // as the build handed it to the browser view. Raises what the build raises, and a
     // std::runtime_error when the style sheet could not be copied.
     QUrl Build(const LineList& items, const PageSettings& settings = {});
+    // Builds the page for `items` into `folder` (ending with a separator) as `tolvane-build -o
+    // FOLDER` does: the three files and, when items link to local pages, their full-text index
+    // in "tolvane-index/". Returns the page's address; raises as Build() does.
+    QUrl BuildInto(const ItemList& items, const std::string& folder,
+                   const PageSettings& settings = {});
     // The written file's bytes.
     std::string PageFile(const std::string& name) const;
 
@@ -66,5 +73,10 @@ class PageView {
     QWebEngineView view_;
     int loads_started_ = 0;
 };
+
+// A JavaScript string literal for `text`, to put a text into a script for Run().
+QString JsString(const QString& text);
+// The strings of a JSON array, as a script returned them (JSON.stringify).
+QStringList JsonStrings(const QJsonValue& array);
 
 }  // namespace tolvane::page

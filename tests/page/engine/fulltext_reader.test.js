@@ -111,3 +111,11 @@ test("a piece is loaded by a script element that goes away once it has run or fa
   }
   assert.equal(settled, 2);
 });
+
+test("a piece is read as UTF-8 whatever the page's own encoding", () => {
+  const document = fakeDocument();
+  document.head = fakeNode("head");
+  const engine = loadFullTextEngine([], {}, { document });
+  engine.addIndexScript("tolvane-index/manifest.js", () => {});
+  assert.equal(document.head.childNodes[0].charset, "UTF-8");
+});

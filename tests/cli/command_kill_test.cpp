@@ -264,12 +264,13 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
         {"half the pieces written", std::nullopt, pieces / 2},
         {"every piece written", std::nullopt, pieces},
         {"new manifest there", std::nullopt, pieces + 1},
+        {"new engine.js there", std::nullopt, pieces + 2},
     };
     for (int eighth = 1; eighth <= 12; ++eighth) {
         points.push_back({std::to_string(eighth) + "/8 of a build", eighth / 8.0, std::nullopt});
     }
     // The files of the build's folder that is neither the former one nor done, plus one once
-    // the manifest is no longer the former one.
+    // the manifest is no longer the former one, and one more once engine.js is the new one.
     const auto progress = [&] {
         std::size_t files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
@@ -277,7 +278,8 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
                 files = std::max<std::size_t>(files, FilesUnder(entry.path().string()).size());
             }
         }
-        return files + (GetFile(out + "tolvane-index/manifest.js") != former_manifest ? 1 : 0);
+        return files + (GetFile(out + "tolvane-index/manifest.js") != former_manifest ? 1 : 0) +
+               (GetFile(out + "engine.js") == built_script ? 1 : 0);
     };
     std::map<std::string, int> outcomes;
     for (const IndexKillPoint& point : points) {

@@ -129,6 +129,10 @@ double Saturation(double count, double words, double typical_words) {
     return count / (count + kSaturation * length);
 }
 
+bool HasVisibleText(std::string_view text) {
+    return text.find_first_not_of(" \t\n\r\f") != std::string_view::npos;
+}
+
 std::string NewBuildName() {
     std::random_device device;
     std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
@@ -251,9 +255,15 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     AppendJsonString(values, section.id);
     values.push_back(',');
     AppendJsonString(values, CutToCharacters(section.text, kMaxSectionCharacters));
-    if (!text_piece_.empty() && text_piece_.size() + 1 + values.size() > kPieceBytes) {
+    // A section without text (a title straight followed by a subheading, or section 0 holding
+    // the description alone) shows its excerpt from the next text of its page: they share a
+    // piece, so that its result loads one piece and always finds that text.
+    const bool joined_to_previous = item == item_without_text_;
+    if (!text_piece_.empty() && !joined_to_previous &&
+        text_piece_.size() + 1 + values.size() > kPieceBytes) {
         WriteTextPiece();
     }
+    item_without_text_ = HasVisibleText(section.text) ? 0 : item;
     if (text_piece_.empty()) {
         // The routing: the piece's first item as a difference from the piece before, then its
         // first section.

@@ -30,7 +30,8 @@ namespace tolvane {
 class TextIndexWriter {
   public:
     static constexpr std::string_view kFolderName = "tolvane-index";
-    // Pieces are cut after about this many bytes; a section never spans two text pieces.
+    // Pieces are cut after about this many bytes; a section never spans two text pieces, and a
+    // section without text shares its piece with the next section of its page.
     static constexpr std::size_t kPieceBytes = 16 * 1024;
     // A section's text is kept up to this many characters; every word of it is indexed.
     static constexpr std::size_t kMaxSectionCharacters = 20'000;
@@ -121,6 +122,7 @@ class TextIndexWriter {
     std::string text_piece_;
     int text_pieces_ = 0;
     int last_piece_item_ = 0;
+    int item_without_text_ = 0;  // the item of the last section added when it had no text
     std::string text_routing_;
     std::vector<std::string> first_words_;
 };

@@ -193,6 +193,9 @@ function pageTextOf(i, details, marks) {
   for (var k = 0; k < loaded.length && !excerpt; k++) {
     if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);
   }
+  // Sections that hold the words in a heading or the description alone: the text that follows.
+  var after = excerpt ? null : textAfter(i, sectionsShown(i, details)[0]);
+  if (after) excerpt = excerptOf(after.text, marks);
   var links = [];
   if (resultSections(i, details).length > 1) {
     loaded.forEach(function (section) {

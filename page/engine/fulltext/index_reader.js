@@ -265,13 +265,34 @@ function textPieceName(i, section) {
 function sectionText(i, section) {
   var name = textPieceName(i, section);
   if (!partLoaded(name)) return null;
-  var piece = fullText.parts[name], low = 0, high = Math.floor(piece.length / 5);
+  var piece = fullText.parts[name], at = placeOfSection(piece, i, section);
+  return piece[at] === i && piece[at + 1] === section ? sectionAt(piece, at) : null;
+}
+
+// The first section of item i after section `section`, in the same loaded piece, that has
+// text: { heading, id, text }, or null. A section without text shares its piece with the
+// next section of its page, so this finds the text under a heading that has none of its own.
+function textAfter(i, section) {
+  var name = textPieceName(i, section);
+  if (!partLoaded(name)) return null;
+  var piece = fullText.parts[name];
+  for (var at = placeOfSection(piece, i, section + 1); piece[at] === i; at += 5) {
+    if (/\S/.test(String(piece[at + 4] || ""))) return sectionAt(piece, at);
+  }
+  return null;
+}
+
+// Where the values of the first section not before (item i, section) start in `piece`.
+function placeOfSection(piece, i, section) {
+  var low = 0, high = Math.floor(piece.length / 5);
   while (low < high) {
     var middle = (low + high) >> 1, item = piece[5 * middle], s = piece[5 * middle + 1];
     if (item < i || item === i && s < section) low = middle + 1;
     else high = middle;
   }
-  var at = 5 * low;
-  if (piece[at] !== i || piece[at + 1] !== section) return null;
+  return 5 * low;
+}
+
+function sectionAt(piece, at) {
   return { heading: String(piece[at + 2] || ""), id: String(piece[at + 3] || ""), text: String(piece[at + 4] || "") };
 }

@@ -231,6 +231,40 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     }
 }
 
+// A result whose words stand in a heading without text, or in the description alone, shows
+// the text that follows from the piece it loads.
+TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    const std::string filler(TextIndexWriter::kPieceBytes - 200, 'x');
+    for (int item = 1; item <= 4; ++item) {
+        // Each page fills most of a piece, so that its later sections would start the next.
+        index.AddPage(item, PageText{"",
+                                     "described",
+                                     {Section(0, "", "", item % 2 == 0 ? filler : ""),
+                                      Section(1, "Title", "top", ""),
+                                      Section(2, "Part", "s1", std::string(500, 'y')),
+                                      Section(2, "Last", "end", "")}});
+    }
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    std::vector<std::pair<IndexSection, std::size_t>> placed;  // each section and its piece
+    for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
+        for (const IndexSection& section : read.text_pieces[n]) {
+            placed.emplace_back(section, n);
+        }
+    }
+    ASSERT_EQ(placed.size(), 16u);
+    for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
+        const auto& [section, piece] = placed[k];
+        const auto& [next, next_piece] = placed[k + 1];
+        if (section.text.empty() && next.item == section.item) {
+            EXPECT_EQ(piece, next_piece) << section.item << " " << section.section;
+        }
+    }
+    EXPECT_GT(read.text_pieces.size(), 2u) << "pages still start new pieces";
+}
+
 // JavaScript compares strings by UTF-16 code units: a character beyond U+FFFF (a surrogate
 // pair) comes before one from U+E000 up, though its UTF-8 bytes come after.
 TEST(TextIndexTest, WordsAreInTheOrderJavaScriptComparesThem) {

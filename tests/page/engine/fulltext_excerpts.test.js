@@ -214,3 +214,27 @@ test("a search waits for the manifest, and only the latest of several searches s
   assert.deepEqual(shown, ["descale"]);
   assert.match(html(page.list), /Descale the <mark>kettle<\/mark>|<mark>Descale<\/mark>/);
 });
+
+// A page whose title heading is straight followed by a subheading, and whose description is
+// its only text before them: the sections that hold the words have no text of their own.
+test("a result whose words stand only in a heading or the description shows the text that follows", async () => {
+  const items = [{ caption: "Lanterns", link: "lanterns.html" }, { caption: "Candles", link: "candles.html" }];
+  const pages = [
+    { item: 1, sections: [
+      { heading: "", id: "", text: "", description: "All about the brass lantern" },
+      { heading: "Brass lantern", id: "top", text: "" },
+      { heading: "Lighting", id: "s1", text: "Trim the wick first. " + words(0, 40) }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "A candle beside a brass lantern." }] },
+  ];
+  for (const sectionsPerPiece of [1, 2, 3]) {
+    const files = writeIndex(pages, fold, { sectionsPerPiece, common: [] });
+    for (const query of ["brass", "all"]) {
+      const full = loadFullTextEngine(items, files);
+      const page = fakePage(full);
+      full.search(query);
+      await whenTrue(() => page.region.getAttribute("data-shown") === query);
+      const results = html(page.list);
+      assert.match(results, /href="lanterns.html">[^]*<p class="tv-excerpt">Trim the wick first\. w0 /, sectionsPerPiece + " " + query);
+    }
+  }
+});

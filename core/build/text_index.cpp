@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 
 // A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
 // UTF-8. U+2028 and U+2029 are escaped too: older scripts end a line at them.
@@ -260,25 +260,45 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     // piece, so that its result loads one piece and always finds that text.
     const bool joined_to_previous = item == item_without_text_;
     if (!text_piece_.empty() && !joined_to_previous &&
-        text_piece_.size() + 1 + values.size() > kPieceBytes) {
+        text_piece_.size() + 1 + values.size() > kTextPieceBytes) {
         WriteTextPiece();
     }
     item_without_text_ = HasVisibleText(section.text) ? 0 : item;
     if (text_piece_.empty()) {
-        // The routing: the piece's first item as a difference from the piece before, then its
-        // first section.
-        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(item - last_piece_item_));
-        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(number));
-        last_piece_item_ = item;
+        RouteTextPiece(item, number);
     } else {
         text_piece_.push_back(',');
     }
     text_piece_ += values;
 }
 
+// Both routings hold, for each piece they find, its first item as a difference from the piece
+// before (the first from 0), then its first section.
+void TextIndexWriter::RouteTextPiece(int item, int number) {
+    if (text_pieces_ % kTextPiecesPerRoute == 0) {
+        if (text_pieces_ > 0) {
+            WriteRoutePiece();
+        }
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(item - last_route_item_));
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(number));
+        last_route_item_ = item;
+        last_piece_item_ = 0;
+    }
+    AppendIndexNumber(route_piece_, static_cast<std::uint32_t>(item - last_piece_item_));
+    AppendIndexNumber(route_piece_, static_cast<std::uint32_t>(number));
+    last_piece_item_ = item;
+}
+
 void TextIndexWriter::WriteTextPiece() {
     WritePiece('t', text_pieces_++, text_piece_);
     text_piece_.clear();
+}
+
+void TextIndexWriter::WriteRoutePiece() {
+    std::string value;
+    AppendJsonString(value, route_piece_);
+    WritePiece('r', route_pieces_++, value);
+    route_piece_.clear();
 }
 
 const std::string& TextIndexWriter::BuildFolder() {
@@ -417,8 +437,9 @@ std::string TextIndexWriter::ManifestText() const {
         text += i == 0 ? "" : ", ";
         AppendJsonString(text, first_words_[i]);
     }
-    text += "], \"texts\": ";
+    text += "], \"routes\": ";
     AppendJsonString(text, text_routing_);
+    text += ", \"textsPerRoute\": " + std::to_string(kTextPiecesPerRoute);
     text += ", \"common\": ";
     AppendJsonString(text, CommonWords());
     text += "});\n";
@@ -433,6 +454,9 @@ void TextIndexWriter::Finish() {
     }
     if (!text_piece_.empty()) {
         WriteTextPiece();
+    }
+    if (!route_piece_.empty()) {
+        WriteRoutePiece();
     }
     WriteWordPieces();
     // The pieces are on the disk before the manifest names them.

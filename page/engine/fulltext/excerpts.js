@@ -49,8 +49,17 @@ function markOf(word, marks) {
 // no section holds a word. Its links come from the best sections in the same piece, so that
 // a result loads one piece and shows the same whatever the page loaded before.
 function textPieceOfResult(i, details) {
+  return textPieceName(i, bestSectionOf(i, details));
+}
+
+// The routing piece that finds that text piece.
+function routePieceOfResult(i, details) {
+  return routePieceName(i, bestSectionOf(i, details));
+}
+
+function bestSectionOf(i, details) {
   var sections = resultSections(i, details);
-  return textPieceName(i, sections.length ? sections[0].section : 0);
+  return sections.length ? sections[0].section : 0;
 }
 
 function sectionsShown(i, details) {

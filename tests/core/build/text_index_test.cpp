@@ -74,16 +74,18 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string build = read.manifest["build"].text;
     EXPECT_EQ(FolderListing(target / "tolvane-index"), build + " manifest.js");
-    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "t0.js w0.js");
+    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "r0.js t0.js w0.js");
     EXPECT_EQ(build.size(), 13u);
     EXPECT_EQ(build.find_first_not_of("0123456789abcdef", 1), std::string::npos);
-    EXPECT_EQ(read.manifest["format"].number, 1);
+    EXPECT_EQ(read.manifest["format"].number, 2);
     EXPECT_EQ(read.manifest["lang"].text, "en");
     EXPECT_EQ(read.manifest["pages"].number, 2);
     EXPECT_EQ(read.manifest["sections"].number, 3);
     EXPECT_EQ(read.manifest["words"].items.size(), 1u);
     EXPECT_EQ(read.manifest["words"].items[0].text, "");
-    EXPECT_EQ(DecodeIndexNumbers(read.manifest["texts"].text), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(DecodeIndexNumbers(read.manifest["routes"].text), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(read.manifest["textsPerRoute"].number, TextIndexWriter::kTextPiecesPerRoute);
+    EXPECT_EQ(read.text_firsts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
     EXPECT_EQ(read.manifest["common"].text,
               "sleep asyncio pathlib about glob guide intro method pythons snakes text time wait");
 
@@ -185,22 +187,17 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string pieces = target / "tolvane-index/" + read.manifest["build"].text + "/";
 
-    // Text pieces: every section once, in order, each piece about 16 KB, routed by its first.
-    const std::vector<std::uint32_t> routing = DecodeIndexNumbers(read.manifest["texts"].text);
-    ASSERT_EQ(routing.size(), 2 * read.text_pieces.size());
+    // Text pieces: every section once, in order, each piece about 4 KB, routed by its first.
     EXPECT_GT(read.text_pieces.size(), 60u);
-    std::uint32_t item = 0;
     std::vector<IndexSection> all;
     for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
         const std::vector<IndexSection>& piece = read.text_pieces[n];
         ASSERT_FALSE(piece.empty());
-        item += routing[2 * n];
-        EXPECT_EQ(piece[0].item, item);
-        EXPECT_EQ(piece[0].section, routing[2 * n + 1]);
+        EXPECT_EQ(std::make_pair(piece[0].item, piece[0].section), read.text_firsts[n]) << n;
         // Only a section larger than a piece makes one larger, alone.
         const auto size = std::filesystem::file_size(pieces + "t" + std::to_string(n) + ".js");
         if (piece.size() > 1) {
-            EXPECT_LE(size, TextIndexWriter::kPieceBytes + kPieceWrapping) << n;
+            EXPECT_LE(size, TextIndexWriter::kTextPieceBytes + kPieceWrapping) << n;
         }
         all.insert(all.end(), piece.begin(), piece.end());
     }
@@ -231,12 +228,45 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     }
 }
 
+// The manifest routes to the routing pieces, each of which routes to its text pieces: a large
+// site's manifest does not grow with its text.
+TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    const int pieces = 2 * TextIndexWriter::kTextPiecesPerRoute + 10;
+    const std::string text(TextIndexWriter::kTextPieceBytes * 3 / 4, 'z');
+    for (int item = 1; item <= pieces; ++item) {
+        // One section a piece: two would not fit. Some pages start at section 1.
+        index.AddPage(2 * item, PageText{"",
+                                         "",
+                                         {Section(0, "", "", item % 3 == 0 ? "" : "intro"),
+                                          Section(1, "H", "h", text)}});
+    }
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    ASSERT_EQ(read.text_firsts.size(), read.text_pieces.size());
+    EXPECT_GE(read.text_pieces.size(), static_cast<std::size_t>(pieces));
+    for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
+        const IndexSection& first = read.text_pieces[n].at(0);
+        EXPECT_EQ(std::make_pair(first.item, first.section), read.text_firsts[n]) << n;
+    }
+    // The manifest: each routing piece's first item (as a difference) and section.
+    const std::vector<std::uint32_t> routes = DecodeIndexNumbers(read.manifest["routes"].text);
+    const std::size_t per_route = TextIndexWriter::kTextPiecesPerRoute;
+    ASSERT_EQ(routes.size(), 2 * ((read.text_pieces.size() + per_route - 1) / per_route));
+    std::uint32_t item = 0;
+    for (std::size_t r = 0; 2 * r < routes.size(); ++r) {
+        item += routes[2 * r];
+        EXPECT_EQ(std::make_pair(item, routes[2 * r + 1]), read.text_firsts[r * per_route]) << r;
+    }
+}
+
 // A result whose words stand in a heading without text, or in the description alone, shows
 // the text that follows from the piece it loads.
 TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
     TempFolder target;
     TextIndexWriter index(target.path());
-    const std::string filler(TextIndexWriter::kPieceBytes - 200, 'x');
+    const std::string filler(TextIndexWriter::kTextPieceBytes - 200, 'x');
     for (int item = 1; item <= 4; ++item) {
         // Each page fills most of a piece, so that its later sections would start the next.
         index.AddPage(item, PageText{"",

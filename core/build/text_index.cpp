@@ -79,6 +79,18 @@ bool BeforeInUtf16(std::string_view a, std::string_view b) {
     return unit(code_a) != unit(code_b) ? unit(code_a) < unit(code_b) : code_a < code_b;
 }
 
+// The shortest start of `word` that comes after `before` (which comes before `word`): where
+// the manifest cuts the word pieces, as short as it can be.
+std::string_view ShortestStartAfter(std::string_view word, std::string_view before) {
+    for (std::size_t end = 1; end < word.size(); ++end) {
+        const bool character_ends = (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80;
+        if (character_ends && BeforeInUtf16(before, word.substr(0, end))) {
+            return word.substr(0, end);
+        }
+    }
+    return word;
+}
+
 std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -355,6 +367,7 @@ void TextIndexWriter::WriteWordPieces() {
 
     std::string piece;
     std::string values;
+    const Word* last_written = nullptr;
     const auto write_piece = [this, &piece] {
         WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
         piece.clear();
@@ -369,11 +382,14 @@ void TextIndexWriter::WriteWordPieces() {
             write_piece();
         }
         if (piece.empty()) {
-            first_words_.push_back(first_words_.empty() ? std::string() : word->text);
+            first_words_.push_back(last_written == nullptr ? std::string()
+                                                           : std::string(ShortestStartAfter(
+                                                                 word->text, last_written->text)));
         } else {
             piece.push_back(',');
         }
         piece += values;
+        last_written = word;
     }
     if (first_words_.empty()) {
         first_words_.emplace_back();  // one empty piece: the page finds every word missing

@@ -138,6 +138,8 @@ class TextIndexWriter {
     int route_pieces_ = 0;
     std::string text_routing_;
     int last_route_item_ = 0;
+    // Where the manifest cuts the word pieces: for each, the shortest start of its first word
+    // that comes after the last word of the piece before ("" for the first piece).
     std::vector<std::string> first_words_;
 };
 

@@ -158,6 +158,9 @@ ReadIndex ReadWholeIndex(const std::string& target_folder) {
             if (i == 0) {
                 read.word_piece_first_words.push_back(values[i].text);
             }
+            if (i + 2 >= values.size()) {
+                read.word_piece_last_words.push_back(values[i].text);
+            }
             std::vector<IndexPosting>& postings = read.postings[values[i].text];
             const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(values[i + 1].text);
             EXPECT_EQ(numbers.size() % 3, 0u) << values[i].text;

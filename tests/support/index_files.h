@@ -62,6 +62,7 @@ struct ReadIndex {
     // Each text piece's first item and section, as its routing piece says.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> text_firsts;
     std::vector<std::string> word_piece_first_words;  // each piece's first word read
+    std::vector<std::string> word_piece_last_words;   // and its last
 };
 ReadIndex ReadWholeIndex(const std::string& target_folder);
 

@@ -216,13 +216,19 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     EXPECT_EQ(read.postings.at("w17042"),
               (std::vector<IndexPosting>{{17, 0, read.postings.at("w17042")[0].weight}}));
 
-    // Word pieces: in order, about 16 KB each, each starting at the manifest's word.
+    // Word pieces: in order, about 16 KB each, cut where the manifest says: at the shortest
+    // start of a piece's first word that comes after the piece before.
     const std::vector<testing::JsonValue>& first_words = read.manifest["words"].items;
     ASSERT_GT(first_words.size(), 1u);
     EXPECT_EQ(first_words[0].text, "");
     for (std::size_t n = 1; n < first_words.size(); ++n) {
-        EXPECT_EQ(first_words[n].text, read.word_piece_first_words[n]);
-        EXPECT_LT(first_words[n - 1].text, first_words[n].text);
+        const std::string& cut = first_words[n].text;
+        const std::string& first = read.word_piece_first_words[n];
+        const std::string& before = read.word_piece_last_words[n - 1];
+        EXPECT_EQ(first.substr(0, cut.size()), cut);
+        EXPECT_LT(before, cut);
+        EXPECT_GE(before, cut.substr(0, cut.size() - 1)) << cut << " is the shortest";
+        EXPECT_LT(first_words[n - 1].text, cut);
         EXPECT_LE(std::filesystem::file_size(pieces + "w" + std::to_string(n - 1) + ".js"),
                   TextIndexWriter::kPieceBytes + kPieceWrapping);
     }

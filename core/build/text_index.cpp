@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 
 // A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
 // UTF-8. U+2028 and U+2029 are escaped too: older scripts end a line at them.
@@ -79,6 +79,18 @@ bool BeforeInUtf16(std::string_view a, std::string_view b) {
     return unit(code_a) != unit(code_b) ? unit(code_a) < unit(code_b) : code_a < code_b;
 }
 
+// The shortest start of `word` that comes after `before` (which comes before `word`): where
+// the manifest cuts the word pieces, as short as it can be.
+std::string_view ShortestStartAfter(std::string_view word, std::string_view before) {
+    for (std::size_t end = 1; end < word.size(); ++end) {
+        const bool character_ends = (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80;
+        if (character_ends && BeforeInUtf16(before, word.substr(0, end))) {
+            return word.substr(0, end);
+        }
+    }
+    return word;
+}
+
 std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -127,6 +139,10 @@ double Saturation(double count, double words, double typical_words) {
     }
     const double length = 1 - kLengthShare + kLengthShare * words / typical_words;
     return count / (count + kSaturation * length);
+}
+
+bool HasVisibleText(std::string_view text) {
+    return text.find_first_not_of(" \t\n\r\f") != std::string_view::npos;
 }
 
 std::string NewBuildName() {
@@ -251,24 +267,50 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     AppendJsonString(values, section.id);
     values.push_back(',');
     AppendJsonString(values, CutToCharacters(section.text, kMaxSectionCharacters));
-    if (!text_piece_.empty() && text_piece_.size() + 1 + values.size() > kPieceBytes) {
+    // A section without text (a title straight followed by a subheading, or section 0 holding
+    // the description alone) shows its excerpt from the next text of its page: they share a
+    // piece, so that its result loads one piece and always finds that text.
+    const bool joined_to_previous = item == item_without_text_;
+    if (!text_piece_.empty() && !joined_to_previous &&
+        text_piece_.size() + 1 + values.size() > kTextPieceBytes) {
         WriteTextPiece();
     }
+    item_without_text_ = HasVisibleText(section.text) ? 0 : item;
     if (text_piece_.empty()) {
-        // The routing: the piece's first item as a difference from the piece before, then its
-        // first section.
-        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(item - last_piece_item_));
-        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(number));
-        last_piece_item_ = item;
+        RouteTextPiece(item, number);
     } else {
         text_piece_.push_back(',');
     }
     text_piece_ += values;
 }
 
+// Both routings hold, for each piece they find, its first item as a difference from the piece
+// before (the first from 0), then its first section.
+void TextIndexWriter::RouteTextPiece(int item, int number) {
+    if (text_pieces_ % kTextPiecesPerRoute == 0) {
+        if (text_pieces_ > 0) {
+            WriteRoutePiece();
+        }
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(item - last_route_item_));
+        AppendIndexNumber(text_routing_, static_cast<std::uint32_t>(number));
+        last_route_item_ = item;
+        last_piece_item_ = 0;
+    }
+    AppendIndexNumber(route_piece_, static_cast<std::uint32_t>(item - last_piece_item_));
+    AppendIndexNumber(route_piece_, static_cast<std::uint32_t>(number));
+    last_piece_item_ = item;
+}
+
 void TextIndexWriter::WriteTextPiece() {
     WritePiece('t', text_pieces_++, text_piece_);
     text_piece_.clear();
+}
+
+void TextIndexWriter::WriteRoutePiece() {
+    std::string value;
+    AppendJsonString(value, route_piece_);
+    WritePiece('r', route_pieces_++, value);
+    route_piece_.clear();
 }
 
 const std::string& TextIndexWriter::BuildFolder() {
@@ -325,6 +367,7 @@ void TextIndexWriter::WriteWordPieces() {
 
     std::string piece;
     std::string values;
+    const Word* last_written = nullptr;
     const auto write_piece = [this, &piece] {
         WritePiece('w', static_cast<int>(first_words_.size()) - 1, piece);
         piece.clear();
@@ -339,11 +382,14 @@ void TextIndexWriter::WriteWordPieces() {
             write_piece();
         }
         if (piece.empty()) {
-            first_words_.push_back(first_words_.empty() ? std::string() : word->text);
+            first_words_.push_back(last_written == nullptr ? std::string()
+                                                           : std::string(ShortestStartAfter(
+                                                                 word->text, last_written->text)));
         } else {
             piece.push_back(',');
         }
         piece += values;
+        last_written = word;
     }
     if (first_words_.empty()) {
         first_words_.emplace_back();  // one empty piece: the page finds every word missing
@@ -407,8 +453,9 @@ std::string TextIndexWriter::ManifestText() const {
         text += i == 0 ? "" : ", ";
         AppendJsonString(text, first_words_[i]);
     }
-    text += "], \"texts\": ";
+    text += "], \"routes\": ";
     AppendJsonString(text, text_routing_);
+    text += ", \"textsPerRoute\": " + std::to_string(kTextPiecesPerRoute);
     text += ", \"common\": ";
     AppendJsonString(text, CommonWords());
     text += "});\n";
@@ -423,6 +470,9 @@ void TextIndexWriter::Finish() {
     }
     if (!text_piece_.empty()) {
         WriteTextPiece();
+    }
+    if (!route_piece_.empty()) {
+        WriteRoutePiece();
     }
     WriteWordPieces();
     // The pieces are on the disk before the manifest names them.

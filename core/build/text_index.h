@@ -34,8 +34,15 @@ class TextIndexWriter {
     // UTF-8 whatever the encoding of the page that loads it (from file://, a page without a
     // declared charset is read as Windows-1252, and so would its scripts be).
     static constexpr std::string_view kFileStart = "\xEF\xBB\xBFtolvaneIndexPart(\"";
-    // Pieces are cut after about this many bytes; a section never spans two text pieces.
+    // Word pieces are cut after about this many bytes.
     static constexpr std::size_t kPieceBytes = 16 * 1024;
+    // Text pieces after about this many: a result loads one for its excerpt, so they are small.
+    // A section never spans two text pieces, and a section without text shares its piece with
+    // the next section of its page.
+    static constexpr std::size_t kTextPieceBytes = 4 * 1024;
+    // The text pieces that one routing piece finds: the manifest routes only to routing pieces,
+    // so that it stays small however many text pieces a large site has.
+    static constexpr int kTextPiecesPerRoute = 256;
     // A section's text is kept up to this many characters; every word of it is indexed.
     static constexpr std::size_t kMaxSectionCharacters = 20'000;
     // Longer words are not indexed: no one types them.
@@ -100,7 +107,10 @@ class TextIndexWriter {
     void PostSection(std::uint32_t section);
     void AddText(int item, int number, const PageSection& section);
     void NoteLanguage(const std::string& lang);
+    // Notes in the routing where a text piece starting with section `number` of `item` begins.
+    void RouteTextPiece(int item, int number);
     void WriteTextPiece();
+    void WriteRoutePiece();
     void WriteWordPieces();
     // A word's postings as the index's numbers.
     void AppendPostings(std::string& out, const Word& word, double average_text_words) const;
@@ -121,11 +131,19 @@ class TextIndexWriter {
     std::vector<Word> words_;
     std::vector<std::uint32_t> section_words_;  // the words of the section being added
     std::vector<SectionWords> sections_;
-    // The text piece being filled: its values and number; the routing of those before it.
+    // The text piece being filled: its values and number.
     std::string text_piece_;
     int text_pieces_ = 0;
+    int item_without_text_ = 0;  // the item of the last section added when it had no text
+    // The routing piece being filled, of the text pieces so far, and the manifest's routing to
+    // the routing pieces; each with the first item of its last piece.
+    std::string route_piece_;
     int last_piece_item_ = 0;
+    int route_pieces_ = 0;
     std::string text_routing_;
+    int last_route_item_ = 0;
+    // Where the manifest cuts the word pieces: for each, the shortest start of its first word
+    // that comes after the last word of the piece before ("" for the first piece).
     std::vector<std::string> first_words_;
 };
 

@@ -159,6 +159,9 @@ ReadIndex ReadWholeIndex(const std::string& target_folder) {
             if (i == 0) {
                 read.word_piece_first_words.push_back(values[i].text);
             }
+            if (i + 2 >= values.size()) {
+                read.word_piece_last_words.push_back(values[i].text);
+            }
             std::vector<IndexPosting>& postings = read.postings[values[i].text];
             const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(values[i + 1].text);
             EXPECT_EQ(numbers.size() % 3, 0u) << values[i].text;
@@ -171,8 +174,19 @@ ReadIndex ReadWholeIndex(const std::string& target_folder) {
             }
         }
     }
-    const std::size_t text_pieces = DecodeIndexNumbers(read.manifest["texts"].text).size() / 2;
-    for (std::size_t n = 0; n < text_pieces; ++n) {
+    const std::size_t routes = DecodeIndexNumbers(read.manifest["routes"].text).size() / 2;
+    for (std::size_t n = 0; n < routes; ++n) {
+        const IndexPart route = ReadIndexPart(pieces + "r" + std::to_string(n) + ".js");
+        EXPECT_EQ(route.part, "r" + std::to_string(n));
+        EXPECT_EQ(route.value.items.size(), 1u);
+        const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(route.value.items.at(0).text);
+        std::uint32_t item = 0;
+        for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
+            item += numbers[k];
+            read.text_firsts.emplace_back(item, numbers[k + 1]);
+        }
+    }
+    for (std::size_t n = 0; n < read.text_firsts.size(); ++n) {
         const IndexPart piece = ReadIndexPart(pieces + "t" + std::to_string(n) + ".js");
         EXPECT_EQ(piece.part, "t" + std::to_string(n));
         std::vector<IndexSection>& sections = read.text_pieces.emplace_back();

@@ -54,12 +54,15 @@ struct IndexSection {
 };
 
 // The whole index of `target_folder` (ending with a separator) read back through its
-// manifest.
+// manifest and routing pieces.
 struct ReadIndex {
     JsonValue manifest;
     std::map<std::string, std::vector<IndexPosting>> postings;  // by word
     std::vector<std::vector<IndexSection>> text_pieces;         // in piece order
-    std::vector<std::string> word_piece_first_words;            // each piece's first word read
+    // Each text piece's first item and section, as its routing piece says.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> text_firsts;
+    std::vector<std::string> word_piece_first_words;  // each piece's first word read
+    std::vector<std::string> word_piece_last_words;   // and its last
 };
 ReadIndex ReadWholeIndex(const std::string& target_folder);
 

@@ -49,8 +49,17 @@ function markOf(word, marks) {
 // no section holds a word. Its links come from the best sections in the same piece, so that
 // a result loads one piece and shows the same whatever the page loaded before.
 function textPieceOfResult(i, details) {
+  return textPieceName(i, bestSectionOf(i, details));
+}
+
+// The routing piece that finds that text piece.
+function routePieceOfResult(i, details) {
+  return routePieceName(i, bestSectionOf(i, details));
+}
+
+function bestSectionOf(i, details) {
   var sections = resultSections(i, details);
-  return textPieceName(i, sections.length ? sections[0].section : 0);
+  return sections.length ? sections[0].section : 0;
 }
 
 function sectionsShown(i, details) {
@@ -193,6 +202,9 @@ function pageTextOf(i, details, marks) {
   for (var k = 0; k < loaded.length && !excerpt; k++) {
     if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);
   }
+  // Sections that hold the words in a heading or the description alone: the text that follows.
+  var after = excerpt ? null : textAfter(i, sectionsShown(i, details)[0]);
+  if (after) excerpt = excerptOf(after.text, marks);
   var links = [];
   if (resultSections(i, details).length > 1) {
     loaded.forEach(function (section) {

@@ -5,7 +5,7 @@
 // the search goes on without it, by the captions alone where nothing else is there.
 
 var INDEX_FOLDER = "tolvane-index/";
-var INDEX_FORMAT = 1;
+var INDEX_FORMAT = 2;
 var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the manifest names the pieces' folder; never a path
 
 var fullText = {
@@ -16,8 +16,8 @@ var fullText = {
   waiting: {},       // part name -> functions to call once its script is done, while it loads
   failed: {},        // part name -> true for a piece that could not be loaded
   postings: {},      // word -> its decoded postings, once a search asked for them
-  textItems: null,     // the first item of each text piece
-  textSections: null,  // and the first section of that item in it
+  routes: null,       // the first { items, sections } of each routing piece
+  textFirsts: {},     // routing piece number -> the first { items, sections } of its text pieces
   commonWords: null,  // manifest.common as word -> its place in that list
   commonList: null    // and as a list, commonest first
 };
@@ -50,7 +50,8 @@ window.tolvaneIndexPart = function (part, value) {
 
 function validManifest(m) {
   return !!m && m.format === INDEX_FORMAT && typeof m.build === "string" && BUILD_NAME.test(m.build) &&
-    Array.isArray(m.words) && m.words.length > 0 && typeof m.texts === "string" && m.pages > 0;
+    Array.isArray(m.words) && m.words.length > 0 && typeof m.routes === "string" && m.textsPerRoute > 0 &&
+    m.pages > 0;
 }
 
 // Starts loading the manifest; what waits for it runs once it is read or has failed.
@@ -59,7 +60,7 @@ function loadManifest() {
     var m = fullText.manifest;
     fullText.state = m ? "ready" : "none";
     if (m) {
-      readTextFirsts(m.texts);
+      fullText.routes = readFirsts(m.routes);
       fullText.commonWords = {};
       fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
       fullText.commonList.forEach(function (word, k) {
@@ -236,22 +237,22 @@ function commonestWithPrefix(prefix, most) {
 
 // ---- Text pieces
 
-// manifest.texts: for each text piece, its first item as a difference from the piece before,
-// then that item's first section in it.
-function readTextFirsts(texts) {
-  var numbers = decodeNumbers(texts), pieces = numbers.length >> 1, item = 0;
-  fullText.textItems = new Int32Array(pieces);
-  fullText.textSections = new Int32Array(pieces);
+// A routing of pieces (manifest.routes, a routing piece): for each piece, its first item as a
+// difference from the piece before, then that item's first section in it.
+function readFirsts(routing) {
+  var numbers = decodeNumbers(routing), pieces = numbers.length >> 1, item = 0;
+  var firsts = { items: new Int32Array(pieces), sections: new Int32Array(pieces) };
   for (var p = 0; p < pieces; p++) {
-    fullText.textItems[p] = item += numbers[2 * p];
-    fullText.textSections[p] = numbers[2 * p + 1];
+    firsts.items[p] = item += numbers[2 * p];
+    firsts.sections[p] = numbers[2 * p + 1];
   }
+  return firsts;
 }
 
-// The number of the text piece that holds section `section` of item i: the last whose first
+// The piece of `firsts` that holds section `section` of item i: the last whose first
 // (item, section) is not after it.
-function textPieceOf(i, section) {
-  var items = fullText.textItems, sections = fullText.textSections, low = 0, high = items.length - 1;
+function pieceHolding(firsts, i, section) {
+  var items = firsts.items, sections = firsts.sections, low = 0, high = items.length - 1;
   while (low < high) {
     var middle = (low + high + 1) >> 1;
     if (items[middle] < i || items[middle] === i && sections[middle] <= section) low = middle;
@@ -260,21 +261,55 @@ function textPieceOf(i, section) {
   return low;
 }
 
+// The routing piece that finds the text piece of section `section` of item i.
+function routePieceName(i, section) {
+  return "r" + pieceHolding(fullText.routes, i, section);
+}
+
+// The text piece that holds section `section` of item i, once its routing piece is loaded:
+// its name, or null before that (or when it failed).
 function textPieceName(i, section) {
-  return "t" + textPieceOf(i, section);
+  var route = pieceHolding(fullText.routes, i, section), firsts = fullText.textFirsts[route];
+  if (!firsts) {
+    var name = "r" + route, piece = fullText.parts[name];
+    if (!partLoaded(name) || typeof piece[0] !== "string") return null;
+    firsts = fullText.textFirsts[route] = readFirsts(piece[0]);
+  }
+  return "t" + (route * fullText.manifest.textsPerRoute + pieceHolding(firsts, i, section));
 }
 
 // Section `section` of item i from its loaded piece: { heading, id, text }, or null.
 function sectionText(i, section) {
   var name = textPieceName(i, section);
-  if (!partLoaded(name)) return null;
-  var piece = fullText.parts[name], low = 0, high = Math.floor(piece.length / 5);
+  if (!name || !partLoaded(name)) return null;
+  var piece = fullText.parts[name], at = placeOfSection(piece, i, section);
+  return piece[at] === i && piece[at + 1] === section ? sectionAt(piece, at) : null;
+}
+
+// The first section of item i after section `section`, in the same loaded piece, that has
+// text: { heading, id, text }, or null. A section without text shares its piece with the
+// next section of its page, so this finds the text under a heading that has none of its own.
+function textAfter(i, section) {
+  var name = textPieceName(i, section);
+  if (!name || !partLoaded(name)) return null;
+  var piece = fullText.parts[name];
+  for (var at = placeOfSection(piece, i, section + 1); piece[at] === i; at += 5) {
+    if (/\S/.test(String(piece[at + 4] || ""))) return sectionAt(piece, at);
+  }
+  return null;
+}
+
+// Where the values of the first section not before (item i, section) start in `piece`.
+function placeOfSection(piece, i, section) {
+  var low = 0, high = Math.floor(piece.length / 5);
   while (low < high) {
     var middle = (low + high) >> 1, item = piece[5 * middle], s = piece[5 * middle + 1];
     if (item < i || item === i && s < section) low = middle + 1;
     else high = middle;
   }
-  var at = 5 * low;
-  if (piece[at] !== i || piece[at + 1] !== section) return null;
+  return 5 * low;
+}
+
+function sectionAt(piece, at) {
   return { heading: String(piece[at + 2] || ""), id: String(piece[at + 3] || ""), text: String(piece[at + 4] || "") };
 }

@@ -32,7 +32,7 @@ search = function (raw) {
     if (asked !== searchesAsked) return;
     var found = findResults(raw);
     if (!found.full) return showSearch(raw, found);
-    loadParts(textPiecesFor(found, found.ranking.slice(0, FULL_TEXT_PAGE)), function () {
+    loadPageTexts(found, found.ranking.slice(0, FULL_TEXT_PAGE), function () {
       if (asked === searchesAsked) showSearch(raw, found);
     });
   });
@@ -93,11 +93,27 @@ function withoutEmptyItems(found) {
   return found;
 }
 
-// The text pieces that the results `items` of a search need for their excerpts and links.
-function textPiecesFor(shown, items) {
+// Loads the routing pieces, then the text pieces, that the results `items` of a search need
+// for their excerpts and links; calls done() once each has arrived or failed.
+function loadPageTexts(shown, items, done) {
+  loadParts(piecesFor(shown, items, routePieceOfResult), function () {
+    loadParts(piecesFor(shown, items, textPieceOfResult), done);
+  });
+}
+
+function pageTextsSettled(shown, items) {
+  return [routePieceOfResult, textPieceOfResult].every(function (pieceOf) {
+    return piecesFor(shown, items, pieceOf).every(function (name) { return partLoaded(name) || pieceFailed(name); });
+  });
+}
+
+// The pieces that pieceOf(i, details) names for the results `items`, each once; a text piece
+// whose routing piece failed has none.
+function piecesFor(shown, items, pieceOf) {
   var names = {};
   items.forEach(function (i) {
-    names[textPieceOfResult(i, shown.full.details.get(i))] = true;
+    var name = pieceOf(i, shown.full.details.get(i));
+    if (name) names[name] = true;
   });
   return Object.keys(names);
 }
@@ -108,8 +124,8 @@ function textPiecesFor(shown, items) {
 showNext = function () {
   var shown = current;
   if (!shown || !shown.full) return showCaptionResults();
-  var items = shown.ranking.slice(shown.shown, shown.shown + FULL_TEXT_PAGE), names = textPiecesFor(shown, items);
-  if (names.every(function (name) { return partLoaded(name) || pieceFailed(name); })) {
+  var items = shown.ranking.slice(shown.shown, shown.shown + FULL_TEXT_PAGE);
+  if (pageTextsSettled(shown, items)) {
     orderByText(shown, shown.shown, items);
     var firstNew = withPageSize(FULL_TEXT_PAGE, showCaptionResults);
     markShown(shown.raw);
@@ -118,7 +134,7 @@ showNext = function () {
   if (shown.loading) return null;  // "Show more" pressed again while the pieces load
   var fromButton = document.activeElement === page.more;
   shown.loading = true;
-  loadParts(names, function () {
+  loadPageTexts(shown, items, function () {
     shown.loading = false;
     if (current !== shown) return;
     var firstNew = showNext();

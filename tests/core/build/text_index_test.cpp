@@ -74,16 +74,18 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string build = read.manifest["build"].text;
     EXPECT_EQ(FolderListing(target / "tolvane-index"), build + " manifest.js");
-    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "t0.js w0.js");
+    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "r0.js t0.js w0.js");
     EXPECT_EQ(build.size(), 13u);
     EXPECT_EQ(build.find_first_not_of("0123456789abcdef", 1), std::string::npos);
-    EXPECT_EQ(read.manifest["format"].number, 1);
+    EXPECT_EQ(read.manifest["format"].number, 2);
     EXPECT_EQ(read.manifest["lang"].text, "en");
     EXPECT_EQ(read.manifest["pages"].number, 2);
     EXPECT_EQ(read.manifest["sections"].number, 3);
     EXPECT_EQ(read.manifest["words"].items.size(), 1u);
     EXPECT_EQ(read.manifest["words"].items[0].text, "");
-    EXPECT_EQ(DecodeIndexNumbers(read.manifest["texts"].text), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(DecodeIndexNumbers(read.manifest["routes"].text), (std::vector<std::uint32_t>{1, 0}));
+    EXPECT_EQ(read.manifest["textsPerRoute"].number, TextIndexWriter::kTextPiecesPerRoute);
+    EXPECT_EQ(read.text_firsts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
     EXPECT_EQ(read.manifest["common"].text,
               "sleep asyncio pathlib about glob guide intro method pythons snakes text time wait");
 
@@ -186,22 +188,17 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string pieces = target / "tolvane-index/" + read.manifest["build"].text + "/";
 
-    // Text pieces: every section once, in order, each piece about 16 KB, routed by its first.
-    const std::vector<std::uint32_t> routing = DecodeIndexNumbers(read.manifest["texts"].text);
-    ASSERT_EQ(routing.size(), 2 * read.text_pieces.size());
+    // Text pieces: every section once, in order, each piece about 4 KB, routed by its first.
     EXPECT_GT(read.text_pieces.size(), 60u);
-    std::uint32_t item = 0;
     std::vector<IndexSection> all;
     for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
         const std::vector<IndexSection>& piece = read.text_pieces[n];
         ASSERT_FALSE(piece.empty());
-        item += routing[2 * n];
-        EXPECT_EQ(piece[0].item, item);
-        EXPECT_EQ(piece[0].section, routing[2 * n + 1]);
+        EXPECT_EQ(std::make_pair(piece[0].item, piece[0].section), read.text_firsts[n]) << n;
         // Only a section larger than a piece makes one larger, alone.
         const auto size = std::filesystem::file_size(pieces + "t" + std::to_string(n) + ".js");
         if (piece.size() > 1) {
-            EXPECT_LE(size, TextIndexWriter::kPieceBytes + kPieceWrapping) << n;
+            EXPECT_LE(size, TextIndexWriter::kTextPieceBytes + kPieceWrapping) << n;
         }
         all.insert(all.end(), piece.begin(), piece.end());
     }
@@ -220,16 +217,89 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     EXPECT_EQ(read.postings.at("w17042"),
               (std::vector<IndexPosting>{{17, 0, read.postings.at("w17042")[0].weight}}));
 
-    // Word pieces: in order, about 16 KB each, each starting at the manifest's word.
+    // Word pieces: in order, about 16 KB each, cut where the manifest says: at the shortest
+    // start of a piece's first word that comes after the piece before.
     const std::vector<testing::JsonValue>& first_words = read.manifest["words"].items;
     ASSERT_GT(first_words.size(), 1u);
     EXPECT_EQ(first_words[0].text, "");
     for (std::size_t n = 1; n < first_words.size(); ++n) {
-        EXPECT_EQ(first_words[n].text, read.word_piece_first_words[n]);
-        EXPECT_LT(first_words[n - 1].text, first_words[n].text);
+        const std::string& cut = first_words[n].text;
+        const std::string& first = read.word_piece_first_words[n];
+        const std::string& before = read.word_piece_last_words[n - 1];
+        EXPECT_EQ(first.substr(0, cut.size()), cut);
+        EXPECT_LT(before, cut);
+        EXPECT_GE(before, cut.substr(0, cut.size() - 1)) << cut << " is the shortest";
+        EXPECT_LT(first_words[n - 1].text, cut);
         EXPECT_LE(std::filesystem::file_size(pieces + "w" + std::to_string(n - 1) + ".js"),
                   TextIndexWriter::kPieceBytes + kPieceWrapping);
     }
+}
+
+// The manifest routes to the routing pieces, each of which routes to its text pieces: a large
+// site's manifest does not grow with its text.
+TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    const int pieces = 2 * TextIndexWriter::kTextPiecesPerRoute + 10;
+    const std::string text(TextIndexWriter::kTextPieceBytes * 3 / 4, 'z');
+    for (int item = 1; item <= pieces; ++item) {
+        // One section a piece: two would not fit. Some pages start at section 1.
+        index.AddPage(2 * item, PageText{"",
+                                         "",
+                                         {Section(0, "", "", item % 3 == 0 ? "" : "intro"),
+                                          Section(1, "H", "h", text)}});
+    }
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    ASSERT_EQ(read.text_firsts.size(), read.text_pieces.size());
+    EXPECT_GE(read.text_pieces.size(), static_cast<std::size_t>(pieces));
+    for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
+        const IndexSection& first = read.text_pieces[n].at(0);
+        EXPECT_EQ(std::make_pair(first.item, first.section), read.text_firsts[n]) << n;
+    }
+    // The manifest: each routing piece's first item (as a difference) and section.
+    const std::vector<std::uint32_t> routes = DecodeIndexNumbers(read.manifest["routes"].text);
+    const std::size_t per_route = TextIndexWriter::kTextPiecesPerRoute;
+    ASSERT_EQ(routes.size(), 2 * ((read.text_pieces.size() + per_route - 1) / per_route));
+    std::uint32_t item = 0;
+    for (std::size_t r = 0; 2 * r < routes.size(); ++r) {
+        item += routes[2 * r];
+        EXPECT_EQ(std::make_pair(item, routes[2 * r + 1]), read.text_firsts[r * per_route]) << r;
+    }
+}
+
+// A result whose words stand in a heading without text, or in the description alone, shows
+// the text that follows from the piece it loads.
+TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    const std::string filler(TextIndexWriter::kTextPieceBytes - 200, 'x');
+    for (int item = 1; item <= 4; ++item) {
+        // Each page fills most of a piece, so that its later sections would start the next.
+        index.AddPage(item, PageText{"",
+                                     "described",
+                                     {Section(0, "", "", item % 2 == 0 ? filler : ""),
+                                      Section(1, "Title", "top", ""),
+                                      Section(2, "Part", "s1", std::string(500, 'y')),
+                                      Section(2, "Last", "end", "")}});
+    }
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    std::vector<std::pair<IndexSection, std::size_t>> placed;  // each section and its piece
+    for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
+        for (const IndexSection& section : read.text_pieces[n]) {
+            placed.emplace_back(section, n);
+        }
+    }
+    ASSERT_EQ(placed.size(), 16u);
+    for (std::size_t k = 0; k + 1 < placed.size(); ++k) {
+        const auto& [section, piece] = placed[k];
+        const auto& [next, next_piece] = placed[k + 1];
+        if (section.text.empty() && next.item == section.item) {
+            EXPECT_EQ(piece, next_piece) << section.item << " " << section.section;
+        }
+    }
+    EXPECT_GT(read.text_pieces.size(), 2u) << "pages still start new pieces";
 }
 
 // JavaScript compares strings by UTF-16 code units: a character beyond U+FFFF (a surrogate

@@ -34,9 +34,9 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
   BODY + "\nreturn { " + PIECES.join(", ") + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
-  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "textPieceOf", "postingsOf",
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
-  "showInAddress", "textPiecesFor", "sectionAddress", "search", "loadParts", "showNext",
+  "showInAddress", "loadPageTexts", "sectionAddress", "search", "loadParts", "showNext",
 ]);
 
 // The full-text engine also takes the function that adds script elements.

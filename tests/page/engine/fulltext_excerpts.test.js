@@ -87,7 +87,7 @@ test("section links: the item's link with the section's id, only when several se
   const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 10 }));
   return new Promise((resolve) => full.whenSearchable("read", resolve)).then(async () => {
     const found = full.findResults("read");
-    await new Promise((resolve) => full.loadParts(["t0"], resolve));
+    await new Promise((resolve) => full.loadParts(["r0", "t0"], resolve));
     const text = full.pageTextOf(1, { sections: sections(6) }, found.marks);
     assert.deepEqual(text.links.map((s) => [s.heading, full.sectionAddress(1, s.id)]),
       [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"], ["Fourth", "guide.html#fourth"]],
@@ -131,15 +131,17 @@ test("page text is put in as text, never as markup", async () => {
   assert.match(html(page.list), /the kettle <b>monthly<\/b>\./);
 });
 
-test("a failed text piece leaves the result without excerpt, and the region still says it is shown", async () => {
-  const files = writeIndex(PAGES, fold);
-  for (const address of Object.keys(files)) if (/\/t\d+\.js$/.test(address)) delete files[address];
-  const full = loadFullTextEngine(SITE, files);
-  const page = fakePage(full);
-  full.search("kettle");
-  await whenTrue(() => page.region.getAttribute("data-shown") === "kettle");
-  assert.doesNotMatch(html(page.list), /tv-excerpt|tv-sections/);
-  assert.equal(page.list.childNodes.length, 2);
+test("a failed text or routing piece leaves the result without excerpt, and the region still says it is shown", async () => {
+  for (const failing of [/\/t\d+\.js$/, /\/r\d+\.js$/]) {
+    const files = writeIndex(PAGES, fold);
+    for (const address of Object.keys(files)) if (failing.test(address)) delete files[address];
+    const full = loadFullTextEngine(SITE, files);
+    const page = fakePage(full);
+    full.search("kettle");
+    await whenTrue(() => page.region.getAttribute("data-shown") === "kettle");
+    assert.doesNotMatch(html(page.list), /tv-excerpt|tv-sections/, String(failing));
+    assert.equal(page.list.childNodes.length, 2);
+  }
 });
 
 test("the address follows the search, keeping its other parameters", () => {
@@ -213,4 +215,28 @@ test("a search waits for the manifest, and only the latest of several searches s
   await new Promise((resolve) => setTimeout(resolve, 20));
   assert.deepEqual(shown, ["descale"]);
   assert.match(html(page.list), /Descale the <mark>kettle<\/mark>|<mark>Descale<\/mark>/);
+});
+
+// A page whose title heading is straight followed by a subheading, and whose description is
+// its only text before them: the sections that hold the words have no text of their own.
+test("a result whose words stand only in a heading or the description shows the text that follows", async () => {
+  const items = [{ caption: "Lanterns", link: "lanterns.html" }, { caption: "Candles", link: "candles.html" }];
+  const pages = [
+    { item: 1, sections: [
+      { heading: "", id: "", text: "", description: "All about the brass lantern" },
+      { heading: "Brass lantern", id: "top", text: "" },
+      { heading: "Lighting", id: "s1", text: "Trim the wick first. " + words(0, 40) }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "A candle beside a brass lantern." }] },
+  ];
+  for (const sectionsPerPiece of [1, 2, 3]) {
+    const files = writeIndex(pages, fold, { sectionsPerPiece, common: [] });
+    for (const query of ["brass", "all"]) {
+      const full = loadFullTextEngine(items, files);
+      const page = fakePage(full);
+      full.search(query);
+      await whenTrue(() => page.region.getAttribute("data-shown") === query);
+      const results = html(page.list);
+      assert.match(results, /href="lanterns.html">[^]*<p class="tv-excerpt">Trim the wick first\. w0 /, sectionsPerPiece + " " + query);
+    }
+  }
 });

@@ -36,16 +36,22 @@ test("numbers in strings: one digit to 31, then 5 more bits a digit, higher digi
 });
 
 test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {
-  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 3, sectionsPerPiece: 3 }));
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 3, sectionsPerPiece: 3, textsPerRoute: 1 }));
   await searched(engine, "");
   const firsts = engine.fullText.manifest.words;
   assert.equal(firsts[0], "");
   for (const [word, piece] of [["", 0], ["a", 0], [firsts[1], 1], [firsts[1] + "z", 1], ["\uffff", firsts.length - 1]]) {
     assert.equal(engine.wordPieceOf(word), piece, word);
   }
-  // Sections 1/0, 1/1, 2/0 in t0; 2/1 in t1.
+  // Sections 1/0, 1/1, 2/0 in t0, found through r0; 2/1 in t1, through r1. A text piece is
+  // known once its routing piece is loaded.
   const cases = [[1, 0, 0], [1, 1, 0], [2, 0, 0], [2, 1, 1], [3, 0, 1]];
-  for (const [item, section, piece] of cases) assert.equal(engine.textPieceOf(item, section), piece, item + "/" + section);
+  for (const [item, section, piece] of cases) {
+    assert.equal(engine.routePieceName(item, section), "r" + piece, item + "/" + section);
+    assert.equal(engine.textPieceName(item, section), null);
+  }
+  await new Promise((resolve) => engine.loadParts(["r0", "r1"], resolve));
+  for (const [item, section, piece] of cases) assert.equal(engine.textPieceName(item, section), "t" + piece, item + "/" + section);
 });
 
 test("a query loads the manifest once and only the word pieces of its words", async () => {
@@ -70,7 +76,7 @@ test("without an index, with a broken manifest or a failed piece, the captions a
   const files = writeIndex(PAGES, fold);
   const captionsOnly = loadEngine(ITEMS);
   const wrongFormat = Object.assign({}, files, {
-    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":1", "\"format\":2") });
+    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":2", "\"format\":1") });
   const pieceGone = Object.assign({}, files);
   for (const address of Object.keys(pieceGone)) if (address.includes("/w")) delete pieceGone[address];
   for (const [name, index] of [["no index", {}], ["another format", wrongFormat], ["pieces removed", pieceGone]]) {

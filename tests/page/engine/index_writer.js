@@ -28,8 +28,10 @@ function weightOf(inHeading, inText, textWords) {
   return Math.max(1, Math.min(31, weight));
 }
 
-// pages: [{ item, sections: [{ heading, id, text, weights: { word: weight } (optional) }] }],
-// in item order. fold: the engine's folding. Options: wordsPerPiece, sectionsPerPiece, lang,
+// pages: [{ item, sections: [{ heading, id, text, description, weights: { word: weight } }] }]
+// (description, searched as text but not kept, and weights optional),
+// in item order. fold: the engine's folding. Options: wordsPerPiece, sectionsPerPiece,
+// textsPerRoute, lang,
 // common (else the words of 4 letters or more, commonest first).
 function writeIndex(pages, fold, options = {}) {
   const wordsPerPiece = options.wordsPerPiece || 4, sectionsPerPiece = options.sectionsPerPiece || 2;
@@ -39,7 +41,7 @@ function writeIndex(pages, fold, options = {}) {
   for (const page of pages) {
     page.sections.forEach((section, s) => {
       sectionCount++;
-      const heading = new Set(wordsOf(section.heading || "")), text = wordsOf(section.text || "");
+      const heading = new Set(wordsOf(section.heading || "")), text = wordsOf((section.text || "") + " " + (section.description || ""));
       const inText = new Map();
       for (const word of text) inText.set(word, (inText.get(word) || 0) + 1);
       for (const word of new Set([...heading, ...inText.keys()])) {
@@ -72,19 +74,34 @@ function writeIndex(pages, fold, options = {}) {
   }
   const sections = [];
   for (const page of pages) page.sections.forEach((section, s) => sections.push([page.item, s, section.heading || "", section.id || "", section.text || ""]));
-  const texts = [];
-  let previous = 0;
-  for (let p = 0; p * sectionsPerPiece < sections.length; p++) {
-    const piece = sections.slice(p * sectionsPerPiece, (p + 1) * sectionsPerPiece);
-    texts.push(piece[0][0] - previous, piece[0][1]);
-    previous = piece[0][0];
+  // A section without text shares its piece with the next section of its page.
+  const textPieces = [];
+  sections.forEach((section, k) => {
+    const before = sections[k - 1], joined = before && before[0] === section[0] && !/\S/.test(before[4]);
+    if (!textPieces.length || textPieces[textPieces.length - 1].length >= sectionsPerPiece && !joined) textPieces.push([]);
+    textPieces[textPieces.length - 1].push(section);
+  });
+  // Routing pieces of textsPerRoute text pieces each; the manifest routes to them.
+  const textsPerRoute = options.textsPerRoute || 2, routes = [];
+  let route = [], previous = 0, previousRoute = 0;
+  textPieces.forEach((piece, p) => {
+    const [item, section] = piece[0];
+    if (p % textsPerRoute === 0) {
+      routes.push(item - previousRoute, section);
+      previousRoute = item;
+      previous = 0;
+      route = [];
+    }
+    route.push(item - previous, section);
+    previous = item;
+    files["tolvane-index/" + BUILD + "/r" + Math.floor(p / textsPerRoute) + ".js"] = file("r" + Math.floor(p / textsPerRoute), [encodeNumbers(route)]);
     files["tolvane-index/" + BUILD + "/t" + p + ".js"] = file("t" + p, piece.flat());
-  }
+  });
   const common = options.common || [...counts.keys()].filter((w) => w.length >= 4)
     .sort((a, b) => counts.get(b) - counts.get(a) || (a < b ? -1 : 1)).slice(0, 1000);
   files["tolvane-index/manifest.js"] = file("manifest", {
-    format: 1, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
-    words: firsts.length ? firsts : [""], texts: encodeNumbers(texts), common: common.join(" "),
+    format: 2, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
+    words: firsts.length ? firsts : [""], routes: encodeNumbers(routes), textsPerRoute, common: common.join(" "),
   });
   return files;
 }

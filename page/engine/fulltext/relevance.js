@@ -22,8 +22,11 @@ var SLIP_WORDS = 3;                  // the common words one slip away that a wo
 var SLIP_SHARE = 0.5;
 var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
                                      // pages as the word typed and the words it starts
-var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
-                                     // caption) holding every word
+var TOGETHER = 0.5;                  // bonus, times the words' weights, for a caption holding
+                                     // every word
+var SECTION_TOGETHER = 1;            // bonus, times the strengths of the best section holding
+                                     // every word: a section about all the words at once is
+                                     // better evidence than one section about each
 var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
 var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
 var SHORT_LETTERS = 2;               // words this short are short common words
@@ -281,9 +284,11 @@ function phrasesHeld(i, phrases, touched) {
 // How well item i matches: { score, band (1 when a word needed a slip), terms }, or null when
 // a group of several words stands neither in the caption nor in one section.
 function judgeItem(i, terms, plan, phrases) {
-  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = false;
+  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = 0;
   var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
-  for (var s = 0; s < touched.length && k > 1; s++) together = together || sectionHeld[touched[s]] === k;
+  for (var s = 0; s < touched.length && k > 1; s++) {
+    if (sectionHeld[touched[s]] === k) together = Math.max(together, sectionSums[touched[s]]);
+  }
   clearSections(touched);
   if (!held) return null;
   for (var t = 0; t < k; t++) {
@@ -297,7 +302,8 @@ function judgeItem(i, terms, plan, phrases) {
     weights += term.weight;
   }
   var t0 = foldedCaption(i);
-  if (together || k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
+  score += SECTION_TOGETHER * together;
+  if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
   if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
     score += CAPTION_PHRASE * weights;
   }

@@ -18,6 +18,9 @@ var PREFIX_PIECES = 2;               // the word pieces loaded for those of the 
                                      // (one, the word's own, for the others)
 var PREFIX_SHARE = 0.7;              // what they count for, against the word itself, for the last
 var WORD_START_SHARE = 0.4;          // word as typed, and for the others
+var INFLECTION_LETTERS = 3;          // a word it starts that is at most this much longer is,
+var INFLECTION_SHARE = 0.9;          //   most often, the same word inflected ("sleeping",
+                                     //   "variables"), and counts nearly as much as the word
 var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
 var SLIP_SHARE = 0.5;
 var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
@@ -105,7 +108,9 @@ function alternativesOf(term) {
   if (term.short) return found;
   if (!term.quoted) {
     var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
-    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, share, false); });
+    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) {
+      add(word, word.length - term.text.length <= INFLECTION_LETTERS ? INFLECTION_SHARE : share, false);
+    });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
   slipWords(term).forEach(function (word) {

@@ -3,10 +3,11 @@
 // engine grades it: whole word, word start, inside a word, nearer the start higher), then the
 // page's best section for the word (its posting's weight, which the build works out from the
 // heading and the text against the section's length, so a long page does not win by length),
-// each times the word's rarity over the pages. A section, or the caption, that holds every word
-// adds a bonus; so does a caption that holds the whole query as a phrase. A word also stands for
-// the commonest few words it starts (as it matches word starts in captions), the last word as
-// typed for more; a word that is not itself a common word of the site, and is rare beside them,
+// each times the word's rarity over the pages. A section that holds every word adds a bonus, the
+// more the more strongly it holds them; so does a caption that holds every word, or the whole
+// query as a phrase. A word also stands for the commonest few words it starts (as it matches word
+// starts in captions; nearly as itself when only a few letters longer), the last word as typed
+// for more; a word that is not itself a common word of the site, and is rare beside them,
 // also stands for the common words one slip away, but an item that needs such a slip ranks
 // after every item that does not. Short common words ("a", "of", "the") match whole words only.
 

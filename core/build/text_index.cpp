@@ -129,6 +129,19 @@ double Saturation(double count, double words, double typical_words) {
     return count / (count + kSaturation * length);
 }
 
+// What a section's text counts for, by the share of it that is link text. Prose with a few
+// links to other pages counts whole; a text that is mostly links (a generated index, a table
+// of contents, a list of "see also" entries) only points at the pages that explain its words,
+// and counts less the more it is links.
+double ProseShare(double link_share) {
+    constexpr double kMostlyLinks = 0.5;
+    constexpr double kLeast = 0.1;
+    if (link_share <= kMostlyLinks) {
+        return 1;
+    }
+    return std::max(kLeast, (1 - link_share) / (1 - kMostlyLinks));
+}
+
 std::string NewBuildName() {
     std::random_device device;
     std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
@@ -208,7 +221,9 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
     if (heading_words + text_words == 0) {
         return;  // nothing to find
     }
-    sections_.push_back({item, number, heading_words, text_words});
+    const double link_share =
+        section.text.empty() ? 0.0 : static_cast<double>(section.link_bytes) / section.text.size();
+    sections_.push_back({item, number, heading_words, text_words, link_share});
     PostSection(static_cast<std::uint32_t>(sections_.size() - 1));
     AddText(item, number, section);
 }
@@ -300,7 +315,8 @@ int TextIndexWriter::Weight(const Posting& posting, double average_text_words) c
     constexpr double kHeadingShare = 12;
     constexpr double kTypicalHeadingWords = 4;
     const SectionWords& section = sections_[posting.section];
-    const double text = Saturation(posting.text_count, section.text_words, average_text_words);
+    const double text = ProseShare(section.link_share) *
+                        Saturation(posting.text_count, section.text_words, average_text_words);
     const double heading = std::min(
         1.0, 2 * Saturation(posting.heading_count, section.heading_words, kTypicalHeadingWords));
     const long weight = 1 + std::lround(kTextShare * text + kHeadingShare * heading);

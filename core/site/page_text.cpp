@@ -263,7 +263,7 @@ class SectionWriter {
             pending.pop_back();
             const GumboNode* node = step.node;
             if (IsText(node)) {
-                out_.Append(std::string_view(node->v.text.text));
+                AppendText(node->v.text.text);
                 continue;
             }
             if (node->type != GUMBO_NODE_ELEMENT) {
@@ -292,6 +292,23 @@ class SectionWriter {
   private:
     void Into(std::string* target) { out_ = CollapsingText(target); }
 
+    // Appends a text node's words; those of a link in a section's text count as link bytes.
+    void AppendText(std::string_view text) {
+        PageSection& section = sections_.back();
+        const std::size_t before = section.text.size();
+        out_.Append(text);
+        if (heading_ == nullptr && links_open_ > 0 && section.text.size() > before) {
+            // Not the blank that the link's first word brings before it.
+            const bool blank = before > 0 && section.text[before] == ' ';
+            section.link_bytes += section.text.size() - before - (blank ? 1 : 0);
+        }
+    }
+
+    static bool IsLink(const GumboNode* element, GumboTag tag) {
+        return tag == GUMBO_TAG_A && element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+               HasAttribute(element, "href");
+    }
+
     // False when the element's content is no part of the text.
     bool Enter(const GumboNode* element, GumboTag tag) {
         sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
@@ -307,6 +324,7 @@ class SectionWriter {
             LinksToItself(element, sections_.back().id)) {
             return false;
         }
+        links_open_ += IsLink(element, tag) ? 1 : 0;
         Separate(element, tag);
         return true;
     }
@@ -314,6 +332,7 @@ class SectionWriter {
     void Leave(const GumboNode* element, GumboTag tag) {
         sectioning_depth_ -=
             element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && IsSectioning(tag) ? 1 : 0;
+        links_open_ -= IsLink(element, tag) ? 1 : 0;
         if (element == heading_) {
             heading_ = nullptr;
             Into(&sections_.back().text);
@@ -331,6 +350,7 @@ class SectionWriter {
     std::vector<PageSection>& sections_;
     const GumboNode* heading_ = nullptr;  // the heading being read, if any
     int sectioning_depth_ = 0;            // <article> and <section> elements open
+    int links_open_ = 0;                  // <a href> elements open
     CollapsingText out_{nullptr};
 };
 

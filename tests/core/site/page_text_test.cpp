@@ -150,6 +150,26 @@ TEST(PageTextTest, SectionsAndTheirIds) {
     }
 }
 
+// How much of a section's text is links: a generated index is nearly all links, prose a little.
+TEST(PageTextTest, LinkBytesAreTheSectionTextsBytesInsideLinks) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::size_t link_bytes;
+    } cases[] = {
+        {"prose with a link", "<p>Use <a href=os.html>os.path</a> here</p>", 7},
+        {"a list of links", "<ul><li><a href=a>alpha</a><li><a href=b><b>beta</b></a></ul>", 9},
+        {"an anchor without href is no link", "<p><a name=n>anchor</a> text</p>", 0},
+        {"a link in the heading is the heading's", "<h2><a href=x>Head</a></h2>body", 0},
+        {"the link to the heading itself ends there",
+         "<section id=s><h2>T<a href=#s>\xC2\xB6</a></h2>after</section>", 0},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader.TextOf(c.page).sections.back().link_bytes, c.link_bytes) << c.name;
+    }
+}
+
 TEST(PageTextTest, LanguageDescriptionAndEncodings) {
     PageReader reader;
     const PageText text = reader.TextOf(

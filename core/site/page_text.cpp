@@ -28,6 +28,12 @@ bool IsHeading(GumboTag tag) {
     return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6;
 }
 
+// A term that a page defines and links to: a <dt> with an id. Reference pages (a function, a
+// class, an option) give each entry one; it heads its entry as a heading heads a section.
+bool IsLinkedTerm(const GumboNode* element, GumboTag tag) {
+    return tag == GUMBO_TAG_DT && !AttributeValue(element, "id").empty();
+}
+
 // Elements that start on a line of their own (or a cell of their own): their ends separate
 // words, as <br> does. Everything else runs on with the text around it ("<b>a</b>b" is "ab").
 constexpr std::array<bool, GUMBO_TAG_LAST + 1> SeparatingTags() {
@@ -312,10 +318,10 @@ class SectionWriter {
     // False when the element's content is no part of the text.
     bool Enter(const GumboNode* element, GumboTag tag) {
         sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
-        if (heading_ == nullptr && IsHeading(tag)) {
+        if (heading_ == nullptr && (IsHeading(tag) || IsLinkedTerm(element, tag))) {
             heading_ = element;
             PageSection& section = sections_.emplace_back();
-            section.level = tag - GUMBO_TAG_H1 + 1;
+            section.level = IsHeading(tag) ? tag - GUMBO_TAG_H1 + 1 : kLinkedTermLevel;
             section.id = SectionId(element);
             Into(&section.heading);
             return true;

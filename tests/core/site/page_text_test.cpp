@@ -143,6 +143,11 @@ TEST(PageTextTest, SectionsAndTheirIds) {
         {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
          " | h2#h See other: "},
         {"a hidden heading cuts nothing, but parts words", "a<h2 hidden>H</h2>b", "a b"},
+        {"a term defined with an id heads its entry, below the headings",
+         "<h2 id=f>Functions</h2><dl><dt id=zip>zip(*it)<a href=#zip>\xC2\xB6</a></dt>"
+         "<dd>Iterate in parallel.</dd><dt>a term without id</dt><dd>stays text</dd></dl>",
+         " | h2#f Functions:  | h7#zip zip(*it): Iterate in parallel. a term without id stays "
+         "text"},
     };
     PageReader reader;
     for (const auto& c : cases) {

@@ -214,6 +214,12 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
     std::uint32_t text_words = 0;
     ForEachFoldedWord(section.heading,
                       [&](std::string_view word) { CountWord(word, true, heading_words); });
+    if (section.level == kLinkedTermLevel) {
+        // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
+        // name a reader searches for.
+        ForEachFoldedWord(section.id,
+                          [&](std::string_view word) { CountWord(word, true, heading_words); });
+    }
     ForEachFoldedWord(section.text,
                       [&](std::string_view word) { CountWord(word, false, text_words); });
     ForEachFoldedWord(description,

@@ -181,6 +181,25 @@ TEST(TextIndexTest, TextThatIsMostlyLinksWeighsLess) {
         << "its heading counts as before";
 }
 
+// A reference entry shows a short name ("get(key)") under its full one in its id ("dict.get").
+TEST(TextIndexTest, ALinkedTermsIdCountsAsItsHeadingAHeadingsIdDoesNot) {
+    const auto words_of = [](const PageSection& section) {
+        TempFolder target;
+        TextIndexWriter index(target.path());
+        index.AddPage(1, PageText{"", "", {section}});
+        index.Finish();
+        std::vector<std::string> words;
+        for (const auto& [word, postings] : ReadWholeIndex(target.path()).postings) {
+            words.push_back(word);
+        }
+        return words;
+    };
+    EXPECT_EQ(words_of(Section(kLinkedTermLevel, "get(key)", "dict.get", "a value")),
+              (std::vector<std::string>{"a", "dict", "get", "key", "value"}));
+    EXPECT_EQ(words_of(Section(2, "Mapping", "typesmapping", "a value")),
+              (std::vector<std::string>{"a", "mapping", "value"}));
+}
+
 // The bytes of a piece's file around its values: `tolvaneIndexPart("t12345", [` and `]);\n`.
 constexpr std::size_t kPieceWrapping = 32;
 

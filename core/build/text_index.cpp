@@ -145,6 +145,19 @@ bool HasVisibleText(std::string_view text) {
     return text.find_first_not_of(" \t\n\r\f") != std::string_view::npos;
 }
 
+// What a section's text counts for, by the share of it that is link text. Prose with a few
+// links to other pages counts whole; a text that is mostly links (a generated index, a table
+// of contents, a list of "see also" entries) only points at the pages that explain its words,
+// and counts less the more it is links.
+double ProseShare(double link_share) {
+    constexpr double kMostlyLinks = 0.5;
+    constexpr double kLeast = 0.1;
+    if (link_share <= kMostlyLinks) {
+        return 1;
+    }
+    return std::max(kLeast, (1 - link_share) / (1 - kMostlyLinks));
+}
+
 std::string NewBuildName() {
     std::random_device device;
     std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
@@ -217,6 +230,12 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
     std::uint32_t text_words = 0;
     ForEachFoldedWord(section.heading,
                       [&](std::string_view word) { CountWord(word, true, heading_words); });
+    if (section.level == kLinkedTermLevel) {
+        // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
+        // name a reader searches for.
+        ForEachFoldedWord(section.id,
+                          [&](std::string_view word) { CountWord(word, true, heading_words); });
+    }
     ForEachFoldedWord(section.text,
                       [&](std::string_view word) { CountWord(word, false, text_words); });
     ForEachFoldedWord(description,
@@ -224,7 +243,9 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
     if (heading_words + text_words == 0) {
         return;  // nothing to find
     }
-    sections_.push_back({item, number, heading_words, text_words});
+    const double link_share =
+        section.text.empty() ? 0.0 : static_cast<double>(section.link_bytes) / section.text.size();
+    sections_.push_back({item, number, heading_words, text_words, link_share});
     PostSection(static_cast<std::uint32_t>(sections_.size() - 1));
     AddText(item, number, section);
 }
@@ -342,7 +363,8 @@ int TextIndexWriter::Weight(const Posting& posting, double average_text_words) c
     constexpr double kHeadingShare = 12;
     constexpr double kTypicalHeadingWords = 4;
     const SectionWords& section = sections_[posting.section];
-    const double text = Saturation(posting.text_count, section.text_words, average_text_words);
+    const double text = ProseShare(section.link_share) *
+                        Saturation(posting.text_count, section.text_words, average_text_words);
     const double heading = std::min(
         1.0, 2 * Saturation(posting.heading_count, section.heading_words, kTypicalHeadingWords));
     const long weight = 1 + std::lround(kTextShare * text + kHeadingShare * heading);

@@ -98,6 +98,7 @@ class TextIndexWriter {
         int section;
         std::uint32_t heading_words;
         std::uint32_t text_words;
+        double link_share;  // of the text's bytes, those inside links
     };
 
     void AddSection(int item, int number, const PageSection& section, std::string_view description);

@@ -28,6 +28,12 @@ bool IsHeading(GumboTag tag) {
     return tag >= GUMBO_TAG_H1 && tag <= GUMBO_TAG_H6;
 }
 
+// A term that a page defines and links to: a <dt> with an id. Reference pages (a function, a
+// class, an option) give each entry one; it heads its entry as a heading heads a section.
+bool IsLinkedTerm(const GumboNode* element, GumboTag tag) {
+    return tag == GUMBO_TAG_DT && !AttributeValue(element, "id").empty();
+}
+
 // Elements that start on a line of their own (or a cell of their own): their ends separate
 // words, as <br> does. Everything else runs on with the text around it ("<b>a</b>b" is "ab").
 constexpr std::array<bool, GUMBO_TAG_LAST + 1> SeparatingTags() {
@@ -263,7 +269,7 @@ class SectionWriter {
             pending.pop_back();
             const GumboNode* node = step.node;
             if (IsText(node)) {
-                out_.Append(std::string_view(node->v.text.text));
+                AppendText(node->v.text.text);
                 continue;
             }
             if (node->type != GUMBO_NODE_ELEMENT) {
@@ -292,13 +298,30 @@ class SectionWriter {
   private:
     void Into(std::string* target) { out_ = CollapsingText(target); }
 
+    // Appends a text node's words; those of a link in a section's text count as link bytes.
+    void AppendText(std::string_view text) {
+        PageSection& section = sections_.back();
+        const std::size_t before = section.text.size();
+        out_.Append(text);
+        if (heading_ == nullptr && links_open_ > 0 && section.text.size() > before) {
+            // Not the blank that the link's first word brings before it.
+            const bool blank = before > 0 && section.text[before] == ' ';
+            section.link_bytes += section.text.size() - before - (blank ? 1 : 0);
+        }
+    }
+
+    static bool IsLink(const GumboNode* element, GumboTag tag) {
+        return tag == GUMBO_TAG_A && element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+               HasAttribute(element, "href");
+    }
+
     // False when the element's content is no part of the text.
     bool Enter(const GumboNode* element, GumboTag tag) {
         sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
-        if (heading_ == nullptr && IsHeading(tag)) {
+        if (heading_ == nullptr && (IsHeading(tag) || IsLinkedTerm(element, tag))) {
             heading_ = element;
             PageSection& section = sections_.emplace_back();
-            section.level = tag - GUMBO_TAG_H1 + 1;
+            section.level = IsHeading(tag) ? tag - GUMBO_TAG_H1 + 1 : kLinkedTermLevel;
             section.id = SectionId(element);
             Into(&section.heading);
             return true;
@@ -307,6 +330,7 @@ class SectionWriter {
             LinksToItself(element, sections_.back().id)) {
             return false;
         }
+        links_open_ += IsLink(element, tag) ? 1 : 0;
         Separate(element, tag);
         return true;
     }
@@ -314,6 +338,7 @@ class SectionWriter {
     void Leave(const GumboNode* element, GumboTag tag) {
         sectioning_depth_ -=
             element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && IsSectioning(tag) ? 1 : 0;
+        links_open_ -= IsLink(element, tag) ? 1 : 0;
         if (element == heading_) {
             heading_ = nullptr;
             Into(&sections_.back().text);
@@ -331,6 +356,7 @@ class SectionWriter {
     std::vector<PageSection>& sections_;
     const GumboNode* heading_ = nullptr;  // the heading being read, if any
     int sectioning_depth_ = 0;            // <article> and <section> elements open
+    int links_open_ = 0;                  // <a href> elements open
     CollapsingText out_{nullptr};
 };
 

@@ -107,8 +107,10 @@ std::string FirstHeadingCaption(PageReader& reader, const std::string& path) {
     }
     const auto h1 = std::find_if(text.sections.begin(), text.sections.end(),
                                  [](const PageSection& section) { return section.level == 1; });
-    const auto any = std::find_if(text.sections.begin(), text.sections.end(),
-                                  [](const PageSection& section) { return section.level > 0; });
+    const auto any =
+        std::find_if(text.sections.begin(), text.sections.end(), [](const PageSection& section) {
+            return section.level > 0 && section.level < kLinkedTermLevel;
+        });
     const auto first = h1 != text.sections.end() ? h1 : any;
     return first == text.sections.end()
                ? std::string()

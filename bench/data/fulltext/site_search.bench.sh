@@ -20,7 +20,9 @@
 #
 # OPTIONS go to site_search.mjs: --rounds N (page loads per tool and place, default 6),
 # --builds N (index builds per tool, default 4), --parts docs,generated (default both),
-# --generated N (the generated site alone, N pages), --pages N (the generated site's pages),
+# --generated N (the generated site alone, N pages), --relevance-only (the ranks of questions.txt
+# and held_out_questions.txt alone, each index built once, with each miss's first ten results;
+# about a minute), --pages N (the generated site's pages),
 # --site DIR (another documentation folder), --out DIR (where the sites go, kept; default a
 # new folder in /tmp, removed at the end), --json FILE (every figure), --manual-ranking FILE (the
 # --json of an earlier page_vs_libraries run instead of running its ranking here).

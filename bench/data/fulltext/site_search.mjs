@@ -6,7 +6,7 @@
 // Usage (site_search.bench.sh sets up and calls this):
 //   node site_search.mjs --tolvane-build PATH --data DIR --pagefind PATH
 //       [--parts docs,generated] [--generated N] [--pages N] [--site DIR] [--rounds N]
-//       [--builds N] [--manual-ranking FILE] [--out DIR] [--json FILE]
+//       [--builds N] [--manual-ranking FILE] [--out DIR] [--json FILE] [--relevance-only]
 // --parts: which sites to measure (default both). --generated N is short for
 // `--parts generated --pages N`. --pages: pages of the generated site (default 10000).
 // --site is the documentation's folder (default /usr/share/doc/python3.11/html); it is copied
@@ -14,7 +14,9 @@
 // --rounds: page loads with a first and a later query, for each tool and from each place
 // (default 6; round 1 is the fresh one). --builds: builds of each index (default 4; the first
 // is the fresh one). --manual-ranking: the --json of bench/data/chromium/page_vs_libraries.mjs
-// (its --ranking-only run will do), printed beside.
+// (its --ranking-only run will do), printed beside. --relevance-only: the documentation alone,
+// each index built once, no timing rounds: the ranks of questions.txt and
+// held_out_questions.txt over loopback, and each miss's first ten results.
 //
 // The page is timed up to its results *with their excerpts* shown: a page built with a
 // full-text index (tolvane-index/ beside the three files) marks its results region with
@@ -69,7 +71,7 @@ const TARGETS = {
 
 function parseArguments(argv) {
   const options = { site: "/usr/share/doc/python3.11/html", parts: ["docs", "generated"], pages: 10000,
-    rounds: 6, builds: 4, out: null, json: null, manualRanking: null };
+    rounds: 6, builds: 4, out: null, json: null, manualRanking: null, relevanceOnly: false };
   for (let k = 0; k < argv.length; k++) {
     const value = () => {
       if (k + 1 >= argv.length) throw new Error(`${argv[k]} needs a value`);
@@ -88,6 +90,7 @@ function parseArguments(argv) {
       case "--manual-ranking": options.manualRanking = value(); break;
       case "--out": options.out = value(); break;
       case "--json": options.json = value(); break;
+      case "--relevance-only": options.relevanceOnly = true; options.parts = ["docs"]; options.builds = 1; break;
       default: throw new Error(`unknown argument ${argv[k]}`);
     }
   }
@@ -109,12 +112,12 @@ function parseArguments(argv) {
   return options;
 }
 
-function readQuestions() {
+function readQuestions(file = "questions.txt") {
   const questions = [];
-  for (const line of fs.readFileSync(path.join(here, "questions.txt"), "utf8").split("\n")) {
+  for (const line of fs.readFileSync(path.join(here, file), "utf8").split("\n")) {
     if (!line.trim() || line.startsWith("#")) continue;
     const [query, expected, why] = line.split(" | ").map((s) => s.trim());
-    if (!query || !expected || !why) throw new Error(`questions.txt: bad line: ${line}`);
+    if (!query || !expected || !why) throw new Error(`${file}: bad line: ${line}`);
     questions.push({ query, expected, why, debatable: why.includes("Debatable:") });
   }
   return questions;
@@ -492,7 +495,7 @@ async function questionsPass(browser, tool, place, questions, fulltext) {
     const fresh = await TOOLS[tool].search(opened.page, q.query, fulltext);
     const ranked = (await TOOLS[tool].ranked(opened.page, q.query, q.expected, fulltext))
       .map((href) => relative(href, place.base));
-    out.push({ query: q.query, fresh, rank: ranked.indexOf(q.expected) + 1, top: ranked.slice(0, 3) });
+    out.push({ query: q.query, fresh, rank: ranked.indexOf(q.expected) + 1, top: ranked.slice(0, 10) });
   }
   for (const [k, q] of questions.entries()) {
     out[k].loaded = [];
@@ -836,13 +839,38 @@ async function generatedRun(browser, options, version) {
   return { text: text.join("\n"), figures: { made, speed } };
 }
 
+// The ranks alone, for work on relevance: each question set asked in one page per tool, over
+// loopback; a question whose page is not first is shown with both tools' first ten.
+async function relevanceRun(browser, options) {
+  const made = buildBoth(options, copyDocs(options));
+  const places = await openPlaces(made);
+  const lines = [];
+  for (const file of ["questions.txt", "held_out_questions.txt"]) {
+    const questions = readQuestions(file);
+    const asked = {};
+    for (const tool of ["page", "pagefind"]) {
+      asked[tool] = await questionsPass(browser, tool, places.loopback[tool], questions, tool === "page" && made.fulltext);
+    }
+    const sums = Object.fromEntries(Object.entries(asked).map(([tool, results]) => [tool, summary(results)]));
+    const cell = (s) => `${s.first} / ${s.top3} / ${s.top10}`;
+    lines.push(`${file} (${questions.length}): 1st / top 3 / top 10: page ${cell(sums.page)}, Pagefind ${cell(sums.pagefind)}`);
+    questions.forEach((q, k) => {
+      const [page, pagefind] = [asked.page[k], asked.pagefind[k]];
+      lines.push(`  ${page.rank === 1 ? " " : "*"} ${q.query} -> ${q.expected}: page ${page.rank || "-"}, Pagefind ${pagefind.rank || "-"}`);
+      if (page.rank !== 1) lines.push(`      page: ${page.top.join(" ")}`, `      Pagefind: ${pagefind.top.join(" ")}`);
+    });
+  }
+  closePlaces(places);
+  return { text: lines.join("\n"), figures: {} };
+}
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   if (!options.temporary) process.stderr.write(`sites in ${options.out}\n`);
   const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_FLAGS, headless: true });
   const version = browser.version();
   const results = {};
-  const runs = { docs: docsRun, generated: generatedRun };
+  const runs = { docs: options.relevanceOnly ? relevanceRun : docsRun, generated: generatedRun };
   for (const part of options.parts) {
     results[part] = await runs[part](browser, options, version);
     console.log(results[part].text + "\n");

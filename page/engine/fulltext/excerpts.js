@@ -195,12 +195,16 @@ function excerptOf(text, marks) {
 }
 
 // What a result shows of its page, once the text pieces it needs are loaded (or failed):
-// { excerpt (or null), links: [{ heading, id }] }, and how its order bonus stands.
+// { excerpt (or null), links: [{ heading, id }], strength (how strongly the excerpt's section
+// holds the words: the sum of their weights times their strengths there) }.
 function pageTextOf(i, details, marks) {
-  var loaded = sectionsShown(i, details).map(function (s) { return sectionText(i, s); });
-  var excerpt = null;
+  var shown = sectionsShown(i, details), loaded = shown.map(function (s) { return sectionText(i, s); });
+  var excerpt = null, strength = 0;
   for (var k = 0; k < loaded.length && !excerpt; k++) {
-    if (loaded[k] && /\S/.test(loaded[k].text)) excerpt = excerptOf(loaded[k].text, marks);
+    if (loaded[k] && /\S/.test(loaded[k].text)) {
+      excerpt = excerptOf(loaded[k].text, marks);
+      strength = sectionStrength(i, details, shown[k]);
+    }
   }
   // Sections that hold the words in a heading or the description alone: the text that follows.
   var after = excerpt ? null : textAfter(i, sectionsShown(i, details)[0]);
@@ -211,7 +215,12 @@ function pageTextOf(i, details, marks) {
       if (section && section.id && /\S/.test(section.heading) && links.length < SECTION_LINKS) links.push(section);
     });
   }
-  return { excerpt: excerpt, links: links };
+  return { excerpt: excerpt, links: links, strength: strength };
+}
+
+function sectionStrength(i, details, section) {
+  var found = resultSections(i, details).filter(function (s) { return s.section === section; })[0];
+  return found ? found.score : 0;
 }
 
 // The link of item i without its own fragment, with `id` as the fragment.

@@ -3,10 +3,11 @@
 // engine grades it: whole word, word start, inside a word, nearer the start higher), then the
 // page's best section for the word (its posting's weight, which the build works out from the
 // heading and the text against the section's length, so a long page does not win by length),
-// each times the word's rarity over the pages. A section, or the caption, that holds every word
-// adds a bonus; so does a caption that holds the whole query as a phrase. A word also stands for
-// the commonest few words it starts (as it matches word starts in captions), the last word as
-// typed for more; a word that is not itself a common word of the site, and is rare beside them,
+// each times the word's rarity over the pages. A section that holds every word adds a bonus, the
+// more the more strongly it holds them; so does a caption that holds every word, or the whole
+// query as a phrase. A word also stands for the commonest few words it starts (as it matches word
+// starts in captions; nearly as itself when only a few letters longer), the last word as typed
+// for more; a word that is not itself a common word of the site, and is rare beside them,
 // also stands for the common words one slip away, but an item that needs such a slip ranks
 // after every item that does not. Short common words ("a", "of", "the") match whole words only.
 
@@ -18,12 +19,18 @@ var PREFIX_PIECES = 2;               // the word pieces loaded for those of the 
                                      // (one, the word's own, for the others)
 var PREFIX_SHARE = 0.7;              // what they count for, against the word itself, for the last
 var WORD_START_SHARE = 0.4;          // word as typed, and for the others
+var INFLECTION_LETTERS = 3;          // a word it starts that is at most this much longer is,
+var INFLECTION_SHARE = 0.9;          //   most often, the same word inflected ("sleeping",
+                                     //   "variables"), and counts nearly as much as the word
 var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
 var SLIP_SHARE = 0.5;
 var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
                                      // pages as the word typed and the words it starts
-var TOGETHER = 0.5;                  // bonus, times the words' weights, for one section (or the
-                                     // caption) holding every word
+var TOGETHER = 0.5;                  // bonus, times the words' weights, for a caption holding
+                                     // every word
+var SECTION_TOGETHER = 1;            // bonus, times the strengths of the best section holding
+                                     // every word: a section about all the words at once is
+                                     // better evidence than one section about each
 var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
 var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
 var SHORT_LETTERS = 2;               // words this short are short common words
@@ -102,7 +109,9 @@ function alternativesOf(term) {
   if (term.short) return found;
   if (!term.quoted) {
     var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
-    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) { add(word, share, false); });
+    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) {
+      add(word, word.length - term.text.length <= INFLECTION_LETTERS ? INFLECTION_SHARE : share, false);
+    });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
   slipWords(term).forEach(function (word) {
@@ -281,9 +290,11 @@ function phrasesHeld(i, phrases, touched) {
 // How well item i matches: { score, band (1 when a word needed a slip), terms }, or null when
 // a group of several words stands neither in the caption nor in one section.
 function judgeItem(i, terms, plan, phrases) {
-  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = false;
+  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = 0;
   var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
-  for (var s = 0; s < touched.length && k > 1; s++) together = together || sectionHeld[touched[s]] === k;
+  for (var s = 0; s < touched.length && k > 1; s++) {
+    if (sectionHeld[touched[s]] === k) together = Math.max(together, sectionSums[touched[s]]);
+  }
   clearSections(touched);
   if (!held) return null;
   for (var t = 0; t < k; t++) {
@@ -297,7 +308,8 @@ function judgeItem(i, terms, plan, phrases) {
     weights += term.weight;
   }
   var t0 = foldedCaption(i);
-  if (together || k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
+  score += SECTION_TOGETHER * together;
+  if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
   if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
     score += CAPTION_PHRASE * weights;
   }

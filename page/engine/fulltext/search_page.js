@@ -11,7 +11,10 @@ var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
 // Full-text results show FULL_TEXT_PAGE at a time, "Show more" adding as many: each loads its
 // page's text and takes several lines, and fifty would neither load nor lay out in a frame.
 var FULL_TEXT_PAGE = 10;
-var ORDER_BONUS = 0.25;  // times the words' weights, for each step of queryOrder()
+// For each step of queryOrder(), times the strength of the excerpt's section: the words side by
+// side count that section once more (as SECTION_TOGETHER does for holding them), in order but
+// apart half as much; a mere mention of the words together counts little.
+var ORDER_BONUS = 0.5;
 
 var searchesAsked = 0;     // counts the searches asked for (and the clearings): only the latest shows
 var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
@@ -157,12 +160,11 @@ function withPageSize(size, show) {
 // Works out the excerpts of `items`, the results from place `from` on, and orders them again
 // among themselves with the order bonus.
 function orderByText(shown, from, items) {
-  var details = shown.full.details, weights = 0;
-  shown.full.terms.forEach(function (term) { weights += term.weight; });
+  var details = shown.full.details;
   items.forEach(function (i) {
     var text = pageTextOf(i, details.get(i), shown.marks);
     shown.pageTexts.set(i, text);
-    if (text.excerpt) details.get(i).score += ORDER_BONUS * weights * text.excerpt.order;
+    if (text.excerpt) details.get(i).score += ORDER_BONUS * text.strength * text.excerpt.order;
   });
   items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
   for (var k = 0; k < items.length; k++) shown.ranking.items[from + k] = items[k];

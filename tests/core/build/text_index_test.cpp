@@ -162,6 +162,46 @@ TEST(TextIndexTest, WeightsFavourHeadingsSaturateAndDoNotRewardLength) {
     EXPECT_GE(in_long, 1u);
 }
 
+// A section that is mostly links (a generated index, a table of contents) points at the pages
+// about its words; prose with a few links is about them itself.
+TEST(TextIndexTest, TextThatIsMostlyLinksWeighsLess) {
+    const std::string text = "glob lorem ipsum dolor sit amet consectetur";  // 43 bytes
+    const std::vector<PageSection> typical(5, Section(0, "", "", text + " " + text));
+    const auto with_links = [&](std::size_t link_bytes) {
+        PageSection section = Section(0, "", "", text);
+        section.link_bytes = link_bytes;
+        return WeightIn(section, "glob", typical);
+    };
+    const auto prose = with_links(0);
+    EXPECT_EQ(with_links(15), prose) << "a few links";
+    EXPECT_LT(with_links(32), prose) << "three quarters links";
+    EXPECT_LT(with_links(43), with_links(32)) << "all links";
+    EXPECT_GE(with_links(43), 1u);
+    PageSection list_under_heading = Section(2, "glob", "", text);
+    list_under_heading.link_bytes = 43;
+    EXPECT_GT(WeightIn(list_under_heading, "glob", typical), with_links(43))
+        << "its heading counts as before";
+}
+
+// A reference entry shows a short name ("get(key)") under its full one in its id ("dict.get").
+TEST(TextIndexTest, ALinkedTermsIdCountsAsItsHeadingAHeadingsIdDoesNot) {
+    const auto words_of = [](const PageSection& section) {
+        TempFolder target;
+        TextIndexWriter index(target.path());
+        index.AddPage(1, PageText{"", "", {section}});
+        index.Finish();
+        std::vector<std::string> words;
+        for (const auto& [word, postings] : ReadWholeIndex(target.path()).postings) {
+            words.push_back(word);
+        }
+        return words;
+    };
+    EXPECT_EQ(words_of(Section(kLinkedTermLevel, "get(key)", "dict.get", "a value")),
+              (std::vector<std::string>{"a", "dict", "get", "key", "value"}));
+    EXPECT_EQ(words_of(Section(2, "Mapping", "typesmapping", "a value")),
+              (std::vector<std::string>{"a", "mapping", "value"}));
+}
+
 // The bytes of a piece's file around its values: the byte-order mark,
 // `tolvaneIndexPart("t12345", [` and `]);\n`.
 constexpr std::size_t kPieceWrapping = 35;

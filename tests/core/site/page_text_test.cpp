@@ -143,10 +143,35 @@ TEST(PageTextTest, SectionsAndTheirIds) {
         {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
          " | h2#h See other: "},
         {"a hidden heading cuts nothing, but parts words", "a<h2 hidden>H</h2>b", "a b"},
+        {"a term defined with an id heads its entry, below the headings",
+         "<h2 id=f>Functions</h2><dl><dt id=zip>zip(*it)<a href=#zip>\xC2\xB6</a></dt>"
+         "<dd>Iterate in parallel.</dd><dt>a term without id</dt><dd>stays text</dd></dl>",
+         " | h2#f Functions:  | h7#zip zip(*it): Iterate in parallel. a term without id stays "
+         "text"},
     };
     PageReader reader;
     for (const auto& c : cases) {
         EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
+// How much of a section's text is links: a generated index is nearly all links, prose a little.
+TEST(PageTextTest, LinkBytesAreTheSectionTextsBytesInsideLinks) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::size_t link_bytes;
+    } cases[] = {
+        {"prose with a link", "<p>Use <a href=os.html>os.path</a> here</p>", 7},
+        {"a list of links", "<ul><li><a href=a>alpha</a><li><a href=b><b>beta</b></a></ul>", 9},
+        {"an anchor without href is no link", "<p><a name=n>anchor</a> text</p>", 0},
+        {"a link in the heading is the heading's", "<h2><a href=x>Head</a></h2>body", 0},
+        {"the link to the heading itself ends there",
+         "<section id=s><h2>T<a href=#s>\xC2\xB6</a></h2>after</section>", 0},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader.TextOf(c.page).sections.back().link_bytes, c.link_bytes) << c.name;
     }
 }
 

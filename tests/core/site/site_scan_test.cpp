@@ -100,6 +100,7 @@ TEST(SiteScanTest, PagesWithTheSameCaptionAreToldApartByTheirFirstHeading) {
         {"c", "<title>Intro | Docs</title><h1>Intro</h1>", "Intro"},
         {"c2", "<title>Intro | Docs</title><h1>Intro \xE2\x80\x93 C</h1>", "Intro \xE2\x80\x93 C"},
         {"d", "<title>Intro | Docs</title><p>No heading</p>", "Intro"},
+        {"d2", "<title>Intro | Docs</title><dl><dt id=t>A defined term</dt></dl>", "Intro"},
         {"e", "<title>Other | Docs</title><h1>Heading</h1>", "Other"},
     };
     for (const auto& page : pages) {

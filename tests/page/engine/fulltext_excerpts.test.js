@@ -179,6 +179,26 @@ test("among the results shown, the query's words in its order, side by side, ran
   assert.deepEqual(captions, ["In order", "Apart", "Reversed"]);
 });
 
+test("the words side by side count by how strongly their section holds them: a passing mention counts little", async () => {
+  // A long section that mentions the words side by side, short ones about each word, and
+  // sections of other pages that make the long one long against them.
+  const filler = " words that say nothing much about anything at all here".repeat(6);
+  const items = [{ caption: "Mention", link: "a.html" }, { caption: "About", link: "b.html" }];
+  const pages = [
+    { item: 1, sections: [{ heading: "", id: "", text: "red car" + filler }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "red paint" }, { heading: "", id: "", text: "car wheels" }] },
+  ];
+  for (let k = 0; k < 6; k++) {
+    items.push({ caption: "Other " + k, link: "o" + k + ".html" });
+    pages.push({ item: 3 + k, sections: [{ heading: "", id: "", text: "other words here" }] });
+  }
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: [] }));
+  const page = fakePage(full);
+  full.search("red car");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "red car");
+  assert.deepEqual(page.list.childNodes.map((item) => item.childNodes[0].textContent), ["About", "Mention"]);
+});
+
 test("results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
   const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));
   const pages = items.map((_, k) => ({ item: k + 1, sections: [{ heading: "", id: "", text: "garden " + words(0, k + 1) }] }));

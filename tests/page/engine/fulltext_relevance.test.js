@@ -58,6 +58,14 @@ const RULES = [
     ["Apart", [["One", "red " + FILLER], ["Two", "car " + FILLER]]],
     ["Together", [["One", "red car " + FILLER], ["Two", FILLER]]],
   ], "red car", ["Together", "Apart"]],
+  ["a section about every word counts more than one that barely holds them all", [
+    ["Apart", [["Red", FILLER], ["Car", FILLER], ["Notes", "red car " + FILLER + " " + FILLER + " " + FILLER]]],
+    ["Together", [["Red car", FILLER]]],
+  ], "red car", ["Together", "Apart"]],
+  ["a word's inflection counts nearly as the word, a longer word it starts less", [
+    ["Longer", [["Intro", "sleepwalker " + FILLER]]],
+    ["Inflected", [["Intro", "sleeping " + FILLER]]],
+  ], "sleep", ["Inflected", "Longer"]],
   ["the caption and the text together hold every word", [
     ["Neither", [["One", "subprocess " + FILLER]]],
     ["subprocess management", [["Using", "run a program " + FILLER]]],

@@ -291,3 +291,13 @@ test("short common words mark captions as whole words only and choose no section
   assert.match(style, /<p class="tv-excerpt">\u2026 [^<]* The <mark>guide<\/mark> is <mark>written<\/mark> plainly\.<\/p>/);
   assert.doesNotMatch(style, /#intro/, "a section holding \"the\" and \"is\" alone is not linked");
 });
+
+test("a query respelled for a slip marks its common word in captions, not its short words", async () => {
+  const items = [{ caption: "Address themes", link: "address.html" }];
+  const pages = [{ item: 1, sections: [{ heading: "", id: "", text: "Write the address here." }] }];
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: ["the", "address"] }));
+  const page = fakePage(full);
+  full.search("the adress");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "the adress");
+  assert.match(html(page.list), /href="address.html"><mark>Address<\/mark> themes<\/a>/);
+});

@@ -22,8 +22,7 @@ var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 // the query's order. Short common words are marked only when the query holds nothing else.
 function excerptMarks(terms) {
   var marks = { words: {}, prefixes: [], order: [], pattern: undefined };
-  var marked = terms.every(function (term) { return term.short; }) ? terms : terms.filter(function (term) { return !term.short; });
-  marked.forEach(function (term) {
+  meaningfulTerms(terms).forEach(function (term) {
     var t = terms.indexOf(term);
     marks.words[term.text] = t;
     marks.order.push(t);

@@ -317,11 +317,19 @@ function judgeItem(i, terms, plan, phrases) {
   return { score: score, band: band, terms: terms, sections: null };
 }
 
-// The sections of a result's page that hold a word, best first: [{ section, terms (how many it
-// holds), score }]; worked out when the result is shown.
+// The terms that choose a result's sections and are marked: short common words only when the
+// query holds nothing else, as a section that holds "the" alone says nothing of the query.
+function meaningfulTerms(terms) {
+  var long = terms.filter(function (term) { return !term.short; });
+  return long.length ? long : terms;
+}
+
+// The sections of a result's page that hold a meaningful word, best first: [{ section, terms
+// (how many it holds), score }]; worked out when the result is shown.
 function resultSections(i, details) {
   if (!details.sections) {
-    var touched = gatherSections(i, details.terms, new Float64Array(details.terms.length), []);
+    var terms = meaningfulTerms(details.terms);
+    var touched = gatherSections(i, terms, new Float64Array(terms.length), []);
     details.sections = touched.map(function (s) { return { section: s, terms: sectionHeld[s], score: sectionSums[s] }; });
     clearSections(touched);
     details.sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });

@@ -74,11 +74,12 @@ findResults = function (raw) {
     collect(parseQuery(""));  // the additional tags, written as on every search
     var found = rankFullText(plan, typing);
     if (found.ranking.length) {
-      var needles = textsOf(found.terms.filter(function (term) { return !term.short; }));
-      if (!needles.length) needles = textsOf(found.terms);
-      if (found.fixed) needles = needles.concat(textsOf(found.fixed.groups));
-      return { plan: plan, ranking: found.ranking, near: false, fixed: found.fixed, needles: needles, raw: raw,
-        full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
+      // Short common words are marked only when the query holds nothing else, and then as
+      // whole words: "id" marks no "guide".
+      var needles = textsOf(meaningfulTerms(found.terms)), wholeWords = found.terms.every(function (term) { return term.short; });
+      if (found.fixed) needles = needles.concat(textsOf(found.fixed.groups).filter(function (word) { return !isShortCommon(word); }));
+      return { plan: plan, ranking: found.ranking, near: false, fixed: found.fixed, needles: needles, wholeWords: wholeWords,
+        raw: raw, full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
     }
   }
   return withoutEmptyItems(findCaptionResults(raw));
@@ -172,9 +173,32 @@ function orderByText(shown, from, items) {
 
 // Replaces resultItem(): the caption's result, with the excerpt and section links under it.
 resultItem = function (i, needles) {
-  var item = captionResultItem(i, needles);
-  if (current && current.full) addPageText(item, i, current);
+  var full = current && current.full;
+  markingWholeWords = !!full && current.wholeWords;
+  try {
+    var item = captionResultItem(i, needles);
+  } finally {
+    markingWholeWords = false;
+  }
+  if (full) addPageText(item, i, current);
   return item;
+};
+
+// Replaces markedRanges(): while resultItem() marks the caption of a query of short common
+// words alone, each marks whole words only, where the caption engine would mark inside words
+// when no word starts with it. Whole words never overlap, so the ranges need no merging.
+var markingWholeWords = false;
+var captionMarkedRanges = markedRanges;
+
+markedRanges = function (visible, needles) {
+  if (!markingWholeWords) return captionMarkedRanges(visible, needles);
+  var ranges = [];
+  needles.forEach(function (needle) {
+    captionMarkedRanges(visible, [needle]).forEach(function (r) {
+      if (foldText(visible.slice(Math.max(0, r[0] - 1), r[1] + 1)) === " " + needle + " ") ranges.push(r);
+    });
+  });
+  return ranges.sort(function (a, b) { return a[0] - b[0]; });
 };
 
 // Replaces clearResults(): a search still waiting for its pieces is dropped too.

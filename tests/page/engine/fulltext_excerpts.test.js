@@ -260,3 +260,44 @@ test("a result whose words stand only in a heading or the description shows the 
     }
   }
 });
+
+// Short common words ("no", "id", "the") neither mark inside the captions' words nor choose the
+// sections that a result shows.
+test("short common words mark captions as whole words only and choose no section", async () => {
+  const items = [
+    { caption: "Writing guide", link: "guide.html" },
+    { caption: "The id card, no-id cards", link: "card.html" },
+    { caption: "Style", link: "style.html" },
+  ];
+  const pages = [
+    { item: 1, sections: [{ heading: "", id: "", text: "No id is needed." }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "Say no." }] },
+    { item: 3, sections: [
+      { heading: "Intro", id: "intro", text: "This is the start of it, and the end of it, as the page is." },
+      { heading: "Tone", id: "tone", text: "Plain words. " + words(0, 40) + " The guide is written plainly." }] },
+  ];
+  const files = writeIndex(pages, fold, { common: ["the", "is", "of"] });
+  const shown = async (query) => {
+    const full = loadFullTextEngine(items, files);
+    const page = fakePage(full);
+    full.search(query);
+    await whenTrue(() => page.region.getAttribute("data-shown") === query);
+    return html(page.list);
+  };
+  const ids = await shown("no id");
+  assert.match(ids, /href="guide.html">Writing guide<\/a>/, "no mark inside \"guide\"");
+  assert.match(ids, /href="card.html">The <mark>id<\/mark> card, <mark>no<\/mark>-<mark>id<\/mark> cards<\/a>/);
+  const style = await shown("the guide is written");
+  assert.match(style, /<p class="tv-excerpt">\u2026 [^<]* The <mark>guide<\/mark> is <mark>written<\/mark> plainly\.<\/p>/);
+  assert.doesNotMatch(style, /#intro/, "a section holding \"the\" and \"is\" alone is not linked");
+});
+
+test("a query respelled for a slip marks its common word in captions, not its short words", async () => {
+  const items = [{ caption: "Address themes", link: "address.html" }];
+  const pages = [{ item: 1, sections: [{ heading: "", id: "", text: "Write the address here." }] }];
+  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: ["the", "address"] }));
+  const page = fakePage(full);
+  full.search("the adress");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "the adress");
+  assert.match(html(page.list), /href="address.html"><mark>Address<\/mark> themes<\/a>/);
+});

@@ -12,6 +12,7 @@
 #include "core/files/encodings.h"
 #include "core/files/text_file.h"
 #include "core/site/page_summary.h"
+#include "core/site/page_text.h"
 #include "core/site/text_encoding.h"
 #include "fuzz/fuzz_rules.h"
 #include "tests/support/fault_env.h"
@@ -37,8 +38,9 @@ void CheckPageText(const tolvane::PageText& text) {
     Require(first.level == 0 && first.heading.empty() && first.id.empty(),
             "section 0 has no heading");
     for (const tolvane::PageSection& section : text.sections) {
-        Require(&section == &first || (section.level >= 1 && section.level <= 6),
-                "headings are h1 to h6");
+        Require(&section == &first || (section.level >= 1 && section.level <= 6) ||
+                    section.level == tolvane::kLinkedTermLevel,
+                "headings are h1 to h6 or a defined term");
         CheckText(section.heading);
         CheckText(section.text);
         Require(tolvane::IsValidUtf8(section.id, false), "id is UTF-8");

@@ -3,17 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
 
 #include "core/items/item_list.h"
+#include "core/site/site_scan.h"
 
 namespace tolvane {
 namespace {
-
-constexpr std::array<std::string_view, 4> kPageExtensions = {".html", ".htm", ".shtml", ".xhtml"};
 
 // Whether the link begins with a scheme ("https:", "mailto:", "file:"): letters, digits, "+",
 // "-" and "." after a first letter, then ":", before any "/", "?" or "#".
@@ -42,11 +40,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view start) {
         }
     }
     return true;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           StartsWithNoCase(text.substr(text.size() - end.size()), end);
 }
 
 int HexValue(char c) {
@@ -122,11 +115,7 @@ std::optional<std::string> LocalPagePath(std::string_view link, const std::strin
     if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    bool is_page = false;
-    for (const std::string_view extension : kPageExtensions) {
-        is_page = is_page || EndsWithNoCase(path, extension);
-    }
-    if (!is_page || !IsReadableRegularFile(path)) {
+    if (!IsWebPageName(path) || !IsReadableRegularFile(path)) {
         return std::nullopt;
     }
     return CanonicalPath(path);

@@ -95,6 +95,9 @@ class PageQueue {
 void ReadPagesInOrder(const std::vector<PageToRead>& pages, const PageTextReaderMaker& make_reader,
                       const std::function<void(const PageToRead&, const PageText&)>& on_page,
                       const std::function<void(const PageToRead&, const Error&)>& on_skipped) {
+    if (pages.empty()) {
+        return;  // no reader is made, nor any thread started
+    }
     PageQueue queue(pages);
     std::vector<std::jthread> readers;
     try {

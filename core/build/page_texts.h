@@ -24,9 +24,10 @@ struct PageToRead {
 // Reads `pages` in two threads, each with a reader `make_reader` gives it, and hands each text to
 // `on_page` in the order of `pages`, on the calling thread, as soon as it and those before it are
 // read; a page the reader refuses goes to `on_skipped` with the reader's error, in the same order.
-// Only a few pages are read ahead of the one handed on, so that the texts of a large site are never
-// held all at once. An exception from `on_page` or `on_skipped`, or one other than `tolvane::Error`
-// from the reader, stops the reading and is raised here once the threads have stopped.
+// With no pages, no reader is made. Only a few pages are read ahead of the one handed on, so that
+// the texts of a large site are never held all at once. An exception from `on_page` or
+// `on_skipped`, or one other than `tolvane::Error` from the reader, stops the reading and is raised
+// here once the threads have stopped.
 void ReadPagesInOrder(const std::vector<PageToRead>& pages, const PageTextReaderMaker& make_reader,
                       const std::function<void(const PageToRead&, const PageText&)>& on_page,
                       const std::function<void(const PageToRead&, const Error&)>& on_skipped);

@@ -104,12 +104,8 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     }
     {
         const FolderLock lock(target_folder);
-        bool indexed = false;
-        if (pages.empty()) {
-            RemoveTextIndex(target_folder);
-        } else {
-            indexed = WriteTextIndex(target_folder, pages);
-        }
+        // With no page read, the index writer removes an earlier index.
+        const bool indexed = WriteTextIndex(target_folder, pages);
         const ScriptAssembly& chosen = indexed ? *full_text_script : script;
         WriteStreamed(target_folder + "engine.js",
                       [&chosen](ByteSink& sink) { chosen.WriteTo(sink); });

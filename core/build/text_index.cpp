@@ -15,6 +15,7 @@
 #include "core/files/folders.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
+#include "core/site/text_encoding.h"
 #include "core/text/word_folding.h"
 
 namespace tolvane {
@@ -214,9 +215,7 @@ void TextIndexWriter::NoteLanguage(const std::string& lang) {
     if (lang.empty()) {
         return;
     }
-    std::string lower = lang;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = AsciiLowerCase(lang);
     if (!lang_) {
         lang_ = lower;
     } else if (*lang_ != lower) {

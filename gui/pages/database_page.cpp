@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <filesystem>
 
 #include "core/files/paths.h"
 #include "core/items/list_file.h"
@@ -26,8 +25,7 @@ namespace {
 // that holds the first page; the pages' links ("../" and their path) are counted from there.
 std::string ScannedSiteOf(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
+        if (FolderExists(path)) {
             return WithoutTrailingSeparators(path);
         }
     }

@@ -12,8 +12,6 @@ var SECTIONS_LINKED = 6;   // the best sections of a page that may give a result
 var ELLIPSIS = "\u2026";
 // A word of the pages' text: a run between the separators that folding turns into blanks.
 var TEXT_WORD = /[^\s\p{P}\p{S}\p{Z}\p{Cc}]+/gu;
-var ASCII_ONLY = /^[\x00-\x7f]*$/;
-var ASCII_WORD = /^[a-z0-9]+$/;
 // Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
 var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 
@@ -80,9 +78,9 @@ function markedWords(text, marks) {
 // the whole words, then any word that a marked prefix starts.
 function asciiPattern(marks) {
   if (marks.pattern === undefined) {
-    var choices = Object.keys(marks.words).filter(function (word) { return ASCII_WORD.test(word); });
+    var choices = Object.keys(marks.words).filter(function (word) { return LETTERS_AND_DIGITS.test(word); });
     marks.prefixes.forEach(function (prefix) {
-      if (ASCII_WORD.test(prefix.text)) choices.push(prefix.text + "[a-z0-9]*");
+      if (LETTERS_AND_DIGITS.test(prefix.text)) choices.push(prefix.text + "[a-z0-9]*");
     });
     marks.pattern = choices.length ? new RegExp("(?:^|[^a-z0-9])(" + choices.join("|") + ")(?![a-z0-9])", "gi") : null;
   }
@@ -114,7 +112,7 @@ function markedWordsFolded(text, marks) {
 }
 
 function foldedWord(word) {
-  return ASCII_ONLY.test(word) ? word.toLowerCase() : foldText(word).replace(/ /g, "");
+  return !NON_ASCII.test(word) ? word.toLowerCase() : foldText(word).replace(/ /g, "");
 }
 
 // Where the first `length` folded characters of `word` end in it.
@@ -206,7 +204,7 @@ function pageTextOf(i, details, marks) {
     }
   }
   // Sections that hold the words in a heading or the description alone: the text that follows.
-  var after = excerpt ? null : textAfter(i, sectionsShown(i, details)[0]);
+  var after = excerpt ? null : textAfter(i, shown[0]);
   if (after) excerpt = excerptOf(after.text, marks);
   var links = [];
   if (resultSections(i, details).length > 1) {

@@ -19,7 +19,8 @@ var fullText = {
   routes: null,       // the first { items, sections } of each routing piece
   textFirsts: {},     // routing piece number -> the first { items, sections } of its text pieces
   commonWords: null,  // manifest.common as word -> its place in that list
-  commonList: null    // and as a list, commonest first
+  commonList: null,   // and as a list, commonest first
+  slips: {}           // a word -> the common words one slip away from it, once worked out
 };
 
 // Adds a script element that loads `address` (relative to the page) and calls settled() once
@@ -63,6 +64,7 @@ function loadManifest() {
       fullText.routes = readFirsts(m.routes);
       fullText.commonWords = {};
       fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
+      fullText.slips = {};
       fullText.commonList.forEach(function (word, k) {
         if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
       });
@@ -294,7 +296,8 @@ function textAfter(i, section) {
   if (!name || !partLoaded(name)) return null;
   var piece = fullText.parts[name];
   for (var at = placeOfSection(piece, i, section + 1); piece[at] === i; at += 5) {
-    if (/\S/.test(String(piece[at + 4] || ""))) return sectionAt(piece, at);
+    var section = sectionAt(piece, at);
+    if (/\S/.test(section.text)) return section;
   }
   return null;
 }

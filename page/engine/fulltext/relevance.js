@@ -75,11 +75,15 @@ function termsOf(plan, typing) {
 // The common words of the site one slip away from a term that is not one of them itself.
 function slipWords(term) {
   if (term.quoted || term.text.length < 3 || fullText.commonWords.hasOwnProperty(term.text)) return [];
+  // Asked for each word as the visitor types, and three times a search: the common words are
+  // walked once for each word.
+  var known = fullText.slips[term.text];
+  if (known) return known;
   var found = [], common = fullText.commonList;
   for (var k = 0; k < common.length && found.length < SLIP_WORDS; k++) {
     if (withinOneEdit(term.text, common[k])) found.push(common[k]);
   }
-  return found;
+  return (fullText.slips[term.text] = found);
 }
 
 // The word pieces a query needs: those of its words, of the words they start (a piece or two),
@@ -310,7 +314,7 @@ function judgeItem(i, terms, plan, phrases) {
   var t0 = foldedCaption(i);
   score += SECTION_TOGETHER * together;
   if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
-  if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : plan.groups[0].text.indexOf(" ") > 0 && t0.indexOf(plan.groups[0].whole) >= 0) {
+  if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : !plan.groups[0].single && t0.indexOf(plan.groups[0].whole) >= 0) {
     score += CAPTION_PHRASE * weights;
   }
   score += CAPTION_COVERAGE * weights * captionCoverage(terms, i, t0);

@@ -19,6 +19,10 @@ void ResetArena(PageReader::Arena& arena);
 
 // A parse of `text` (UTF-8) into a tree that lives in `arena` until its next reset. Errors are
 // not recorded (the parser's error list costs time and says nothing the readers use).
+//
+// gumbo adds up the digits of a numeric reference ("&#x110000;") in an int that overflows, so a
+// reference past U+10FFFF with enough digits came out as a stray byte that is no UTF-8, a NUL
+// or nothing. Such references are handed to it as U+FFFD, the character a browser shows.
 class GumboParse {
   public:
     GumboParse(PageReader::Arena& arena, std::string_view text);
@@ -31,8 +35,14 @@ class GumboParse {
 
   private:
     GumboOptions options_ = kGumboDefaultOptions;
+    std::string tamed_text_;  // `text` with its references past U+10FFFF mended, when it has any
     GumboOutput* output_ = nullptr;
 };
+
+// `html` with every numeric character reference past U+10FFFF written "&#65533" (its ";", if
+// any, kept after it); empty when
+// it has none (the common case, which then costs no copy).
+std::string WithoutOverflowingReferences(std::string_view html);
 
 // Raises a PageLimitError when the elements of `html`, as its tags open and close them, nest
 // deeper than kMaxNestingDepth.

@@ -194,6 +194,8 @@ TEST(PageTextTest, LanguageDescriptionAndEncodings) {
         {"UTF-8 stays", "<meta charset=utf-8><p>na\xC3\xAFve", "na\xC3\xAFve"},
         {"UTF-16 little-endian byte-order mark", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10),
          "\xC3\xA9"},
+        {"a reference past U+10FFFF is U+FFFD", "<p>a &#xCCCCCCCCCCCCCCC0; b",
+         "a \xEF\xBF\xBD b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;

@@ -224,6 +224,13 @@ TEST(PageSummaryTest, CaptionIsWhatABrowserShowsAsTheTitle) {
         {"references decoded, then written as HTML",
          "<title>&lt;i&gt; &amp;amp; &copy; &#8364; &#x1F600; &xyz; R&D</title>",
          "&lt;i&gt; &amp;amp; \xC2\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 &amp;xyz; R&amp;D"},
+        {"references past U+10FFFF, however many digits, read as U+FFFD",
+         "<title>&#x110000; &#xCCCCCCCCCCCCCCC0; &#x80000000 &#4294967295;x &#99999999999a</title>",
+         "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBDx \xEF\xBF\xBD"
+         "a"},
+        {"and so in a page of legacy bytes",
+         "<meta charset=windows-1252><title>\xE9&#xCCCCCCCCCCCCCCC0;</title>",
+         "\xC3\xA9\xEF\xBF\xBD"},
         {"no-break space kept", "<title>a&nbsp;b</title>",
          "a\xC2\xA0"
          "b"},

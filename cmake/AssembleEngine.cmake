@@ -1,11 +1,16 @@
 # Joins the engine's sources into the engine template, run by the build (page/CMakeLists.txt):
 #   cmake -DSOURCES=<page/engine> -DOUTPUT=<.../system/engine.txt> [-DEXTRA=<page/engine/fulltext>]
-#         -P AssembleEngine.cmake
+#         [-DCOMPACT=ON] -P AssembleEngine.cmake
 # parts.txt names the files in order. The first (the header for style-sheet authors and the
 # globals the page calls) stays outside the closure; the others go inside it, in order, the
 # last one starting the page. Nothing is reprinted: each file's bytes are copied as they are,
 # so the marker line that the build finds keeps its exact text. With EXTRA, the parts named by
 # EXTRA/parts.txt go in before the last part of SOURCES.
+# COMPACT leaves out, inside the closure, the lines that hold only a "//" comment and the blanks
+# that indent lines: the full-text engine is loaded by every visitor of a site, and they are a
+# third of its bytes gzipped. The sources hold no string or template that spans lines, so such
+# a line is always a comment and such blanks are never text. The header keeps its comments:
+# they are what style-sheet authors read.
 
 # The files that `folder`/parts.txt names, with their folder, into `out`.
 function(read_parts folder out)
@@ -31,7 +36,12 @@ file(READ "${header}" text)
 string(APPEND text "\n(function () {\n")
 foreach(part IN LISTS parts)
     file(READ "${part}" body)
-    string(APPEND text "\n${body}")
+    set(body "\n${body}")
+    if(COMPACT)
+        string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" body "${body}")
+        string(REGEX REPLACE "\n[ \t]+" "\n" body "${body}")
+    endif()
+    string(APPEND text "${body}")
 endforeach()
 string(APPEND text "})();\n")
 

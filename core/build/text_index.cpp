@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
 
 // A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
 // UTF-8. U+2028 and U+2029 are escaped too: older scripts end a line at them.
@@ -96,6 +96,19 @@ std::size_t CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+// The bytes of the characters that `a` and `b` start with alike. Words are UTF-8, where a
+// character starts alike only if its whole sequence does.
+std::size_t SharedStartBytes(std::string_view a, std::string_view b) {
+    std::size_t bytes = 0;
+    while (bytes < a.size() && bytes < b.size() && a[bytes] == b[bytes]) {
+        ++bytes;
+    }
+    while (bytes > 0 && bytes < a.size() && (static_cast<unsigned char>(a[bytes]) & 0xC0) == 0x80) {
+        --bytes;
+    }
+    return bytes;
 }
 
 // `text` cut after `limit` characters.
@@ -462,6 +475,24 @@ std::string TextIndexWriter::CommonWords() const {
     return common;
 }
 
+// Each piece's first word after the characters it shares with the one before, that count
+// written first: the words of a large site's manifest take a third less gzipped.
+std::string TextIndexWriter::FirstWordsText() const {
+    std::string text;
+    std::string_view before;
+    for (const std::string& word : first_words_) {
+        if (!text.empty()) {
+            text.push_back(' ');
+        }
+        const std::size_t shared = SharedStartBytes(word, before);
+        AppendIndexNumber(text, static_cast<std::uint32_t>(
+                                    CharacterCount(std::string_view(word).substr(0, shared))));
+        text.append(word, shared);
+        before = word;
+    }
+    return text;
+}
+
 std::string TextIndexWriter::ManifestText() const {
     std::string text = std::string(kFileStart) +
                        "manifest\", {\"format\": " + std::to_string(kFormat) + ", \"build\": ";
@@ -469,12 +500,9 @@ std::string TextIndexWriter::ManifestText() const {
     text += ", \"lang\": ";
     AppendJsonString(text, lang_.value_or(""));
     text += ", \"pages\": " + std::to_string(page_count_) +
-            ", \"sections\": " + std::to_string(sections_.size()) + ", \"words\": [";
-    for (std::size_t i = 0; i < first_words_.size(); ++i) {
-        text += i == 0 ? "" : ", ";
-        AppendJsonString(text, first_words_[i]);
-    }
-    text += "], \"routes\": ";
+            ", \"sections\": " + std::to_string(sections_.size()) + ", \"words\": ";
+    AppendJsonString(text, FirstWordsText());
+    text += ", \"routes\": ";
     AppendJsonString(text, text_routing_);
     text += ", \"textsPerRoute\": " + std::to_string(kTextPiecesPerRoute);
     text += ", \"common\": ";

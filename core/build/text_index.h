@@ -39,7 +39,7 @@ class TextIndexWriter {
     // Text pieces after about this many: a result loads one for its excerpt, so they are small.
     // A section never spans two text pieces, and a section without text shares its piece with
     // the next section of its page.
-    static constexpr std::size_t kTextPieceBytes = 4 * 1024;
+    static constexpr std::size_t kTextPieceBytes = 2 * 1024;
     // The text pieces that one routing piece finds: the manifest routes only to routing pieces,
     // so that it stays small however many text pieces a large site has.
     static constexpr int kTextPiecesPerRoute = 256;
@@ -115,6 +115,7 @@ class TextIndexWriter {
     void WriteWordPieces();
     // A word's postings as the index's numbers.
     void AppendPostings(std::string& out, const Word& word, double average_text_words) const;
+    std::string FirstWordsText() const;
     std::string ManifestText() const;
     std::string CommonWords() const;
     int Weight(const Posting& posting, double average_text_words) const;

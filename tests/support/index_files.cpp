@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/build/text_index.h"
@@ -144,14 +145,39 @@ std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits) {
     return numbers;
 }
 
+std::vector<std::string> DecodeFirstWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string before;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view entry = text.substr(start, end - start);
+        std::size_t digits = 0;
+        while (digits < entry.size() && kDigits.find(entry[digits]) >= 32) {
+            ++digits;
+        }
+        const std::vector<std::uint32_t> shared = DecodeIndexNumbers(entry.substr(0, digits + 1));
+        EXPECT_EQ(shared.size(), 1u) << entry;
+        std::size_t bytes = 0;
+        for (std::uint32_t characters = shared.empty() ? 0 : shared[0]; characters > 0;
+             --characters) {
+            NextCodePoint(before, bytes);
+        }
+        before = before.substr(0, bytes) + std::string(entry.substr(digits + 1));
+        words.push_back(before);
+        start = end + 1;
+    }
+    return words;
+}
+
 ReadIndex ReadWholeIndex(const std::string& target_folder) {
     const std::string index = target_folder + "tolvane-index/";
     ReadIndex read;
     const IndexPart manifest = ReadIndexPart(index + "manifest.js");
     EXPECT_EQ(manifest.part, "manifest");
     read.manifest = manifest.value;
+    read.first_words = DecodeFirstWords(read.manifest["words"].text);
     const std::string pieces = index + read.manifest["build"].text + "/";
-    for (std::size_t n = 0; n < read.manifest["words"].items.size(); ++n) {
+    for (std::size_t n = 0; n < read.first_words.size(); ++n) {
         const IndexPart piece = ReadIndexPart(pieces + "w" + std::to_string(n) + ".js");
         EXPECT_EQ(piece.part, "w" + std::to_string(n));
         const std::vector<JsonValue>& values = piece.value.items;

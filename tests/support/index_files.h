@@ -35,6 +35,10 @@ IndexPart ReadIndexPart(const std::string& path);
 // The numbers of a number string.
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits);
 
+// The manifest's "words": each entry, after a blank, is the number of characters (code points)
+// it shares with the entry before, then the rest of the word.
+std::vector<std::string> DecodeFirstWords(std::string_view text);
+
 // One posting: a section of an item holding a word, and its weight.
 struct IndexPosting {
     std::uint32_t item;
@@ -57,6 +61,7 @@ struct IndexSection {
 // manifest and routing pieces.
 struct ReadIndex {
     JsonValue manifest;
+    std::vector<std::string> first_words;  // manifest.words decoded: where the word pieces start
     std::map<std::string, std::vector<IndexPosting>> postings;  // by word
     std::vector<std::vector<IndexSection>> text_pieces;         // in piece order
     // Each text piece's first item and section, as its routing piece says.

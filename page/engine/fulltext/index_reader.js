@@ -5,12 +5,13 @@
 // the search goes on without it, by the captions alone where nothing else is there.
 
 var INDEX_FOLDER = "tolvane-index/";
-var INDEX_FORMAT = 2;
+var INDEX_FORMAT = 3;
 var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the manifest names the pieces' folder; never a path
 
 var fullText = {
   state: "loading",  // "loading" until the manifest is read, then "ready", or "none" without one
   manifest: null,
+  firstWords: null,  // the first word of each word piece (manifest.words decoded)
   waitingForManifest: [],  // functions to call once the manifest is read or failed
   parts: {},         // part name ("w3", "t7") -> its value, once its script ran
   waiting: {},       // part name -> functions to call once its script is done, while it loads
@@ -28,8 +29,9 @@ var fullText = {
 // own in its place.
 function addIndexScript(address, settled) {
   var script = document.createElement("script");
-  // The files are UTF-8 without a byte-order mark; a script is otherwise read in the page's
-  // encoding, which for index.html (no charset) is windows-1252 from file:// in Chromium.
+  // The files are UTF-8 and start with a byte-order mark; a script without either is read in
+  // the page's encoding, which for index.html (no charset) is windows-1252 from file:// in
+  // Chromium.
   script.charset = "UTF-8";
   script.src = address;
   script.onload = script.onerror = function () {
@@ -51,7 +53,7 @@ window.tolvaneIndexPart = function (part, value) {
 
 function validManifest(m) {
   return !!m && m.format === INDEX_FORMAT && typeof m.build === "string" && BUILD_NAME.test(m.build) &&
-    Array.isArray(m.words) && m.words.length > 0 && typeof m.routes === "string" && m.textsPerRoute > 0 &&
+    typeof m.words === "string" && typeof m.routes === "string" && m.textsPerRoute > 0 &&
     m.pages > 0;
 }
 
@@ -61,6 +63,7 @@ function loadManifest() {
     var m = fullText.manifest;
     fullText.state = m ? "ready" : "none";
     if (m) {
+      fullText.firstWords = decodeFirstWords(m.words);
       fullText.routes = readFirsts(m.routes);
       fullText.commonWords = {};
       fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
@@ -147,9 +150,27 @@ function decodeNumbers(s) {
 
 // ---- Word pieces
 
+// manifest.words: each piece's first word, after the number of characters (code points) it
+// shares with the one before, the entries apart by blanks.
+function decodeFirstWords(text) {
+  var before = [];
+  return text.split(" ").map(function (entry) {
+    var k = 0, shared = 0, value;
+    do {
+      var code = entry.charCodeAt(k);  // NaN past the end
+      value = code < 128 ? DIGIT_VALUES[code] : 0;
+      shared = shared * 32 + (value & 31);
+      k++;
+    } while (value >= 32);
+    var word = before.slice(0, shared).join("") + entry.slice(k);
+    before = Array.from(word);
+    return word;
+  });
+}
+
 // The number of the word piece that holds `word`: the last whose first word is not after it.
 function wordPieceOf(word) {
-  var firsts = fullText.manifest.words, low = 0, high = firsts.length - 1;
+  var firsts = fullText.firstWords, low = 0, high = firsts.length - 1;
   while (low < high) {
     var middle = (low + high + 1) >> 1;
     if (firsts[middle] <= word) low = middle;

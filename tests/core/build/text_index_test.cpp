@@ -77,12 +77,12 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "r0.js t0.js w0.js");
     EXPECT_EQ(build.size(), 13u);
     EXPECT_EQ(build.find_first_not_of("0123456789abcdef", 1), std::string::npos);
-    EXPECT_EQ(read.manifest["format"].number, 2);
+    EXPECT_EQ(read.manifest["format"].number, 3);
     EXPECT_EQ(read.manifest["lang"].text, "en");
     EXPECT_EQ(read.manifest["pages"].number, 2);
     EXPECT_EQ(read.manifest["sections"].number, 3);
-    EXPECT_EQ(read.manifest["words"].items.size(), 1u);
-    EXPECT_EQ(read.manifest["words"].items[0].text, "");
+    EXPECT_EQ(read.manifest["words"].text, "0");
+    EXPECT_EQ(read.first_words, std::vector<std::string>{""});
     EXPECT_EQ(DecodeIndexNumbers(read.manifest["routes"].text), (std::vector<std::uint32_t>{1, 0}));
     EXPECT_EQ(read.manifest["textsPerRoute"].number, TextIndexWriter::kTextPiecesPerRoute);
     EXPECT_EQ(read.text_firsts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
@@ -228,7 +228,7 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string pieces = target / "tolvane-index/" + read.manifest["build"].text + "/";
 
-    // Text pieces: every section once, in order, each piece about 4 KB, routed by its first.
+    // Text pieces: every section once, in order, each piece about 2 KB, routed by its first.
     EXPECT_GT(read.text_pieces.size(), 60u);
     std::vector<IndexSection> all;
     for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
@@ -259,17 +259,17 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
 
     // Word pieces: in order, about 16 KB each, cut where the manifest says: at the shortest
     // start of a piece's first word that comes after the piece before.
-    const std::vector<testing::JsonValue>& first_words = read.manifest["words"].items;
+    const std::vector<std::string>& first_words = read.first_words;
     ASSERT_GT(first_words.size(), 1u);
-    EXPECT_EQ(first_words[0].text, "");
+    EXPECT_EQ(first_words[0], "");
     for (std::size_t n = 1; n < first_words.size(); ++n) {
-        const std::string& cut = first_words[n].text;
+        const std::string& cut = first_words[n];
         const std::string& first = read.word_piece_first_words[n];
         const std::string& before = read.word_piece_last_words[n - 1];
         EXPECT_EQ(first.substr(0, cut.size()), cut);
         EXPECT_LT(before, cut);
         EXPECT_GE(before, cut.substr(0, cut.size() - 1)) << cut << " is the shortest";
-        EXPECT_LT(first_words[n - 1].text, cut);
+        EXPECT_LT(first_words[n - 1], cut);
         EXPECT_LE(std::filesystem::file_size(pieces + "w" + std::to_string(n - 1) + ".js"),
                   TextIndexWriter::kPieceBytes + kPieceWrapping);
     }

@@ -34,7 +34,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
   BODY + "\nreturn { " + PIECES.join(", ") + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
-  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "decodeFirstWords", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
   "showInAddress", "loadPageTexts", "sectionAddress", "search", "loadParts", "showNext",
 ]);

@@ -5,7 +5,7 @@
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const { loadEngine, loadFullTextEngine, searched, ranked, fakeDocument, fakeNode } = require("./engine_harness.js");
-const { writeIndex, encodeNumbers, BUILD } = require("./index_writer.js");
+const { writeIndex, encodeNumbers, encodeFirstWords, BUILD } = require("./index_writer.js");
 
 const fold = loadEngine([]).foldText;
 const PIECES = "tolvane-index/" + BUILD + "/";
@@ -35,10 +35,25 @@ test("numbers in strings: one digit to 31, then 5 more bits a digit, higher digi
   assert.deepEqual(full.decodeNumbers(encodeNumbers(random)), random, "the test writer and the reader agree");
 });
 
+test("the pieces' first words: each after the characters it shares with the one before", () => {
+  const full = loadFullTextEngine([], {});
+  const long = "x".repeat(35);
+  const cases = [
+    [["", "a", "ab", "b"], "0 0a 1b 0b"],
+    [["caf\u00e9", "caf\u00e9s", "cafz"], "0caf\u00e9 4s 3z"],
+    [["\u{1d49c}a", "\u{1d49c}b"], "0\u{1d49c}a 1b"],  // a character beyond the BMP counts once
+    [[long + "a", long + "b"], "0" + long + "a X3b"],  // 35 shared: two digits
+  ];
+  for (const [words, text] of cases) {
+    assert.equal(encodeFirstWords(words), text, "the test writer");
+    assert.deepEqual(full.decodeFirstWords(text), words, text);
+  }
+});
+
 test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {
   const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 3, sectionsPerPiece: 3, textsPerRoute: 1 }));
   await searched(engine, "");
-  const firsts = engine.fullText.manifest.words;
+  const firsts = engine.fullText.firstWords;
   assert.equal(firsts[0], "");
   for (const [word, piece] of [["", 0], ["a", 0], [firsts[1], 1], [firsts[1] + "z", 1], ["\uffff", firsts.length - 1]]) {
     assert.equal(engine.wordPieceOf(word), piece, word);
@@ -76,7 +91,7 @@ test("without an index, with a broken manifest or a failed piece, the captions a
   const files = writeIndex(PAGES, fold);
   const captionsOnly = loadEngine(ITEMS);
   const wrongFormat = Object.assign({}, files, {
-    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":2", "\"format\":1") });
+    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":3", "\"format\":2") });
   const pieceGone = Object.assign({}, files);
   for (const address of Object.keys(pieceGone)) if (address.includes("/w")) delete pieceGone[address];
   for (const [name, index] of [["no index", {}], ["another format", wrongFormat], ["pieces removed", pieceGone]]) {

@@ -18,6 +18,19 @@ function encodeNumbers(numbers) {
   return numbers.map(encodeNumber).join("");
 }
 
+// The pieces' first words as the manifest writes them: each after the count of characters it
+// shares with the one before.
+function encodeFirstWords(words) {
+  let before = [];
+  return words.map((word) => {
+    const characters = Array.from(word);
+    let shared = 0;
+    while (shared < characters.length && shared < before.length && characters[shared] === before[shared]) shared++;
+    before = characters;
+    return encodeNumber(shared) + characters.slice(shared).join("");
+  }).join(" ");
+}
+
 function file(part, value) {
   return "tolvaneIndexPart(" + JSON.stringify(part) + ", " + JSON.stringify(value) + ");";
 }
@@ -100,10 +113,10 @@ function writeIndex(pages, fold, options = {}) {
   const common = options.common || [...counts.keys()].filter((w) => w.length >= 4)
     .sort((a, b) => counts.get(b) - counts.get(a) || (a < b ? -1 : 1)).slice(0, 1000);
   files["tolvane-index/manifest.js"] = file("manifest", {
-    format: 2, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
-    words: firsts.length ? firsts : [""], routes: encodeNumbers(routes), textsPerRoute, common: common.join(" "),
+    format: 3, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
+    words: encodeFirstWords(firsts.length ? firsts : [""]), routes: encodeNumbers(routes), textsPerRoute, common: common.join(" "),
   });
   return files;
 }
 
-module.exports = { writeIndex, encodeNumbers, BUILD };
+module.exports = { writeIndex, encodeNumbers, encodeFirstWords, BUILD };

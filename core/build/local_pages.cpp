@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
-#include <memory>
 
+#include "core/files/paths.h"
 #include "core/items/item_list.h"
 #include "core/site/site_scan.h"
+#include "core/site/text_encoding.h"
 
 namespace tolvane {
 namespace {
@@ -24,18 +24,6 @@ bool HasScheme(std::string_view link) {
     for (std::size_t i = 1; i < colon; ++i) {
         const auto c = static_cast<unsigned char>(link[i]);
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-    if (text.size() < start.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) {
             return false;
         }
     }
@@ -90,15 +78,6 @@ std::string AddressedPath(std::string_view address, const std::string& link_fold
     return rest.starts_with('/') ? PercentDecoded(rest) : std::string();
 }
 
-std::optional<std::string> CanonicalPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
-                                                               &std::free);
-    if (!resolved) {
-        return std::nullopt;
-    }
-    return std::string(resolved.get());
-}
-
 bool IsReadableRegularFile(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -118,7 +97,11 @@ std::optional<std::string> LocalPagePath(std::string_view link, const std::strin
     if (!IsWebPageName(path) || !IsReadableRegularFile(path)) {
         return std::nullopt;
     }
-    return CanonicalPath(path);
+    std::string real = RealPath(path);
+    if (real.empty()) {
+        return std::nullopt;
+    }
+    return real;
 }
 
 }  // namespace tolvane

@@ -65,10 +65,6 @@ namespace {
 // needs more is read on in steps that each make the read part four times as long.
 constexpr std::size_t kFirstReadBytes = 4096;
 
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && AsciiLowerCase(text.substr(0, start.size())) == start;
-}
-
 // Just after the first tag that begins with `name` ("<body"), or npos when none is complete.
 std::size_t AfterFirstTag(std::string_view bytes, std::string_view name) {
     for (std::size_t at = bytes.find('<'); at != std::string_view::npos;

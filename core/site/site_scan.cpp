@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,12 +42,6 @@ bool IsLinkByte(unsigned char c) {
     constexpr std::string_view kKept = "-._~/!$()*+,;:@";
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            (c < 0x80 && kKept.find(static_cast<char>(c)) != std::string_view::npos);
-}
-
-// The real path of `path` (links resolved), or "" when it has none (a dangling link, a loop).
-std::string RealPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : std::string();
 }
 
 bool IsInside(const std::string& path, const std::string& folder) {

@@ -40,6 +40,19 @@ bool Contains(const std::array<std::string_view, N>& labels, std::string_view la
 
 }  // namespace
 
+bool StartsWithNoCase(std::string_view text, std::string_view lower_start) {
+    if (text.size() < lower_start.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lower_start.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_start[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string AsciiLowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {

@@ -125,11 +125,11 @@ function readQuestions(file = "questions.txt") {
 
 // ---- Building ----------------------------------------------------------------------------
 
-function filesBelow(folder) {
-  const out = [];
+// Into `out`: a folder of 100,000 files is too many to spread as arguments.
+function filesBelow(folder, out = []) {
   for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
     const full = path.join(folder, entry.name);
-    if (entry.isDirectory()) out.push(...filesBelow(full));
+    if (entry.isDirectory()) filesBelow(full, out);
     else if (entry.isFile()) out.push(full);
   }
   return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "core/files/text_file.h"
@@ -217,11 +218,36 @@ std::string_view SectionId(const GumboNode* heading) {
     return AnchorIdInside(heading);
 }
 
-// A link in a heading back to the heading itself: the "¶" that documentation generators add.
+// Whether the text inside `link` is a mark rather than words: at most two characters and no
+// ASCII letter or digit ("¶", "#", "§", a link symbol, or nothing beside an icon).
+bool ShowsAMark(const GumboNode* link) {
+    constexpr std::size_t kMostCharacters = 2;
+    std::size_t characters = 0;
+    bool words = false;
+    ForEachElement(link, [&](const GumboNode* element) {
+        const GumboVector& children = element->v.element.children;
+        for (unsigned i = 0; i < children.length && !words; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (!IsText(child)) {
+                continue;
+            }
+            for (const char c : std::string_view(child->v.text.text)) {
+                const auto byte = static_cast<unsigned char>(c);
+                words = words || (byte < 0x80 && std::isalnum(byte) != 0);
+                characters += !IsHtmlWhitespace(c) && (byte & 0xC0) != 0x80 ? 1 : 0;
+            }
+        }
+    });
+    return !words && characters <= kMostCharacters;
+}
+
+// A link in a heading back to the heading itself that shows a mark: the "¶" that documentation
+// generators add. A self-link with words ("<a href="#module-json">json</a> — JSON encoder", as
+// Sphinx heads a module's page) is part of the heading's text.
 bool LinksToItself(const GumboNode* link, std::string_view id) {
     const std::string_view href = AttributeValue(link, "href");
     return !id.empty() && href.size() == id.size() + 1 && href.front() == '#' &&
-           href.substr(1) == id;
+           href.substr(1) == id && ShowsAMark(link);
 }
 
 // Text appended with every run of whitespace made one blank, none at the ends: the blank

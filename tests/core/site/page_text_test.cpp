@@ -142,6 +142,10 @@ TEST(PageTextTest, SectionsAndTheirIds) {
          "<section id=s><h2>Title<a href=#s>\xC2\xB6</a></h2>x</section>", " | h2#s Title: x"},
         {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
          " | h2#h See other: "},
+        {"a link to the heading itself with words stays; one with a mark or an icon does not",
+         "<section id=m><h1><a href=#m><code>json</code></a> \xE2\x80\x94 JSON"
+         "<a href=#m>#</a><a href=#m><svg></svg></a><a href=#m>\xE2\x80\x8B</a></h1></section>",
+         " | h1#m json \xE2\x80\x94 JSON: "},
         {"a hidden heading cuts nothing, but parts words", "a<h2 hidden>H</h2>b", "a b"},
         {"a term defined with an id heads its entry, below the headings",
          "<h2 id=f>Functions</h2><dl><dt id=zip>zip(*it)<a href=#zip>\xC2\xB6</a></dt>"
@@ -194,8 +198,7 @@ TEST(PageTextTest, LanguageDescriptionAndEncodings) {
         {"UTF-8 stays", "<meta charset=utf-8><p>na\xC3\xAFve", "na\xC3\xAFve"},
         {"UTF-16 little-endian byte-order mark", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10),
          "\xC3\xA9"},
-        {"a reference past U+10FFFF is U+FFFD", "<p>a &#xCCCCCCCCCCCCCCC0; b",
-         "a \xEF\xBF\xBD b"},
+        {"a reference past U+10FFFF is U+FFFD", "<p>a &#xCCCCCCCCCCCCCCC0; b", "a \xEF\xBF\xBD b"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;

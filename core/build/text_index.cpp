@@ -240,12 +240,17 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
                                  std::string_view description) {
     std::uint32_t heading_words = 0;
     std::uint32_t text_words = 0;
-    ForEachFoldedWord(section.heading,
-                      [&](std::string_view word) { CountWord(word, true, heading_words); });
     if (section.level == kLinkedTermLevel) {
         // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
-        // name a reader searches for.
+        // name a reader searches for, and what the entry is about. What it shows is a signature
+        // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
+        // about none of its words: they count as the entry's text.
         ForEachFoldedWord(section.id,
+                          [&](std::string_view word) { CountWord(word, true, heading_words); });
+        ForEachFoldedWord(section.heading,
+                          [&](std::string_view word) { CountWord(word, false, text_words); });
+    } else {
+        ForEachFoldedWord(section.heading,
                           [&](std::string_view word) { CountWord(word, true, heading_words); });
     }
     ForEachFoldedWord(section.text,

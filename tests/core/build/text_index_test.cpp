@@ -202,6 +202,24 @@ TEST(TextIndexTest, ALinkedTermsIdCountsAsItsHeadingAHeadingsIdDoesNot) {
               (std::vector<std::string>{"a", "mapping", "value"}));
 }
 
+// An entry is about its name: a long signature neither dilutes the name nor makes its
+// parameters headings.
+TEST(TextIndexTest, ALinkedTermWeighsItsNameAsAHeadingAndItsSignatureAsText) {
+    const std::string text = " Run the command described by args and wait for it";
+    const std::vector<PageSection> typical(5, Section(0, "", "", text + text));
+    const std::string signature =
+        "subprocess.run(args, *, stdin=None, input=None, stdout=None, cwd=None)";
+    const PageSection entry = Section(kLinkedTermLevel, signature, "subprocess.run", text);
+    // The same as a section headed by the name alone, with the signature in its text.
+    const PageSection same = Section(3, "subprocess run", "", signature + text);
+    for (const char* word : {"subprocess", "run", "stdin"}) {
+        EXPECT_EQ(WeightIn(entry, word, typical), WeightIn(same, word, typical)) << word;
+    }
+    EXPECT_GT(WeightIn(entry, "subprocess", typical),
+              WeightIn(Section(3, signature, "", text), "subprocess", typical))
+        << "the long signature as a heading would dilute the name";
+}
+
 // The bytes of a piece's file around its values: the byte-order mark,
 // `tolvaneIndexPart("t12345", [` and `]);\n`.
 constexpr std::size_t kPieceWrapping = 35;

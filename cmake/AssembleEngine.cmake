@@ -9,8 +9,9 @@
 # COMPACT leaves out, inside the closure, the lines that hold only a "//" comment and the blanks
 # that indent lines: the full-text engine is loaded by every visitor of a site, and they are a
 # third of its bytes gzipped. The sources hold no string or template that spans lines, so such
-# a line is always a comment and such blanks are never text. The header keeps its comments:
-# they are what style-sheet authors read.
+# a line is always a comment and such blanks are never text; a part with a block comment or a
+# line continued by a backslash stops the build rather than be compacted wrong. The header keeps
+# its comments: they are what style-sheet authors read.
 
 # The files that `folder`/parts.txt names, with their folder, into `out`.
 function(read_parts folder out)
@@ -38,6 +39,10 @@ foreach(part IN LISTS parts)
     file(READ "${part}" body)
     set(body "\n${body}")
     if(COMPACT)
+        if(body MATCHES "/\\*|\\\\\n")
+            message(FATAL_ERROR "${part}: a block comment or a line continued with \"\\\" "
+                "cannot be compacted line by line")
+        endif()
         string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" body "${body}")
         string(REGEX REPLACE "\n[ \t]+" "\n" body "${body}")
     endif()

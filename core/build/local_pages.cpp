@@ -30,23 +30,15 @@ bool HasScheme(std::string_view link) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const int lower = std::tolower(static_cast<unsigned char>(c));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // `path` with each %XX escape replaced by its byte; a "%" not followed by two hex digits stays.
 std::string PercentDecoded(std::string_view path) {
     std::string decoded;
     decoded.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-            HexValue(path[i + 2]) >= 0) {
+        if (path[i] == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
+            HexDigitValue(path[i + 2]) >= 0) {
             decoded.push_back(
-                static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2])));
+                static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2])));
             i += 2;
         } else {
             decoded.push_back(path[i]);

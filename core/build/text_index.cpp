@@ -184,6 +184,18 @@ std::string NewBuildName() {
     return name;
 }
 
+// Whether a defined term's id names it: it holds a word the term shows ("dict.get" for
+// "get(key)"), where an id such as "id3" or "index-0" only marks the place.
+bool IdNamesTerm(const PageSection& term) {
+    std::vector<std::string> id_words;
+    ForEachFoldedWord(term.id, [&](std::string_view word) { id_words.emplace_back(word); });
+    bool shared = false;
+    ForEachFoldedWord(term.heading, [&](std::string_view word) {
+        shared = shared || std::find(id_words.begin(), id_words.end(), word) != id_words.end();
+    });
+    return shared;
+}
+
 }  // namespace
 
 void AppendIndexNumber(std::string& out, std::uint32_t number) {
@@ -240,7 +252,7 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
                                  std::string_view description) {
     std::uint32_t heading_words = 0;
     std::uint32_t text_words = 0;
-    if (section.level == kLinkedTermLevel) {
+    if (section.level == kLinkedTermLevel && IdNamesTerm(section)) {
         // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
         // name a reader searches for, and what the entry is about. What it shows is a signature
         // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
@@ -480,12 +492,10 @@ std::string TextIndexWriter::CommonWords() const {
     return common;
 }
 
-// Each piece's first word after the characters it shares with the one before, that count
-// written first: the words of a large site's manifest take a third less gzipped.
-std::string TextIndexWriter::FirstWordsText() const {
+std::string FrontCodedWords(const std::vector<std::string>& words) {
     std::string text;
     std::string_view before;
-    for (const std::string& word : first_words_) {
+    for (const std::string& word : words) {
         if (!text.empty()) {
             text.push_back(' ');
         }
@@ -506,7 +516,7 @@ std::string TextIndexWriter::ManifestText() const {
     AppendJsonString(text, lang_.value_or(""));
     text += ", \"pages\": " + std::to_string(page_count_) +
             ", \"sections\": " + std::to_string(sections_.size()) + ", \"words\": ";
-    AppendJsonString(text, FirstWordsText());
+    AppendJsonString(text, FrontCodedWords(first_words_));
     text += ", \"routes\": ";
     AppendJsonString(text, text_routing_);
     text += ", \"textsPerRoute\": " + std::to_string(kTextPiecesPerRoute);

@@ -115,7 +115,6 @@ class TextIndexWriter {
     void WriteWordPieces();
     // A word's postings as the index's numbers.
     void AppendPostings(std::string& out, const Word& word, double average_text_words) const;
-    std::string FirstWordsText() const;
     std::string ManifestText() const;
     std::string CommonWords() const;
     int Weight(const Posting& posting, double average_text_words) const;
@@ -156,5 +155,9 @@ void RemoveTextIndex(const std::string& target_folder);
 // The numbers of the index's strings (docs/full-text-index.md, "Numbers in strings"): five bits
 // a digit, higher digits first, each digit but the last 32 higher.
 void AppendIndexNumber(std::string& out, std::uint32_t number);
+
+// The manifest's "words": each of `words` (UTF-8) after the number of characters (code points)
+// it shares with the one before, the entries apart by blanks. The words hold no blank.
+std::string FrontCodedWords(const std::vector<std::string>& words);
 
 }  // namespace tolvane

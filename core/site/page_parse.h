@@ -39,11 +39,6 @@ class GumboParse {
     GumboOutput* output_ = nullptr;
 };
 
-// `html` with every numeric character reference past U+10FFFF written "&#65533" (its ";", if
-// any, kept after it); empty when
-// it has none (the common case, which then costs no copy).
-std::string WithoutOverflowingReferences(std::string_view html);
-
 // Raises a PageLimitError when the elements of `html`, as its tags open and close them, nest
 // deeper than kMaxNestingDepth.
 void CheckNesting(std::string_view html);

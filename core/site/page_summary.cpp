@@ -245,13 +245,36 @@ bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// The value of `c` as a digit of base 10 or 16; -1 when it is none.
-int DigitValue(char c, int base) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// `html` with every numeric character reference past U+10FFFF written "&#65533" (its ";", if
+// any, kept after it); empty when it has none (the common case, which then costs no copy).
+// gumbo adds up a reference's digits in an int that overflows (see GumboParse).
+std::string WithoutOverflowingReferences(std::string_view html) {
+    std::string tamed;
+    std::size_t copied = 0;
+    for (std::size_t at = html.find("&#"); at != std::string_view::npos;
+         at = html.find("&#", at + 2)) {
+        std::size_t digits = at + 2;
+        const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
+        digits += hex ? 1 : 0;
+        std::uint64_t value = 0;
+        std::size_t end = digits;
+        for (; end < html.size(); ++end) {
+            const char c = html[end];
+            const int digit = hex ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+            if (digit < 0) {
+                break;
+            }
+            value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        if (value > 0x10FFFF) {
+            tamed.append(html.substr(copied, at - copied)).append("&#65533");
+            copied = end;
+        }
     }
-    const char lower = static_cast<char>(c | 0x20);
-    return base == 16 && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+    if (copied == 0) {
+        return {};
+    }
+    return tamed.append(html.substr(copied));
 }
 
 bool IsAsciiLetter(char c) {
@@ -302,34 +325,6 @@ GumboParse::GumboParse(PageReader::Arena& arena, std::string_view text) {
         text = tamed_text_;
     }
     output_ = gumbo_parse_with_options(&options_, text.data(), text.size());
-}
-
-std::string WithoutOverflowingReferences(std::string_view html) {
-    std::string tamed;
-    std::size_t copied = 0;
-    for (std::size_t at = html.find("&#"); at != std::string_view::npos;
-         at = html.find("&#", at + 2)) {
-        std::size_t digits = at + 2;
-        const bool hex = digits < html.size() && (html[digits] == 'x' || html[digits] == 'X');
-        digits += hex ? 1 : 0;
-        std::uint64_t value = 0;
-        std::size_t end = digits;
-        for (; end < html.size(); ++end) {
-            const int digit = DigitValue(html[end], hex ? 16 : 10);
-            if (digit < 0) {
-                break;
-            }
-            value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + digit, 0x110000);
-        }
-        if (value > 0x10FFFF) {
-            tamed.append(html.substr(copied, at - copied)).append("&#65533");
-            copied = end;
-        }
-    }
-    if (copied == 0) {
-        return {};
-    }
-    return tamed.append(html.substr(copied));
 }
 
 // Read in one pass, ahead of the parser, whose time would grow with the depth: comments and the

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "core/files/text_file.h"
 #include "core/site/page_parse.h"
 #include "core/site/page_summary.h"
 #include "core/site/text_encoding.h"
+#include "core/text/word_folding.h"
 
 namespace tolvane {
 
@@ -218,36 +218,38 @@ std::string_view SectionId(const GumboNode* heading) {
     return AnchorIdInside(heading);
 }
 
-// Whether the text inside `link` is a mark rather than words: at most two characters and no
-// ASCII letter or digit ("¶", "#", "§", a link symbol, or nothing beside an icon).
-bool ShowsAMark(const GumboNode* link) {
-    constexpr std::size_t kMostCharacters = 2;
-    std::size_t characters = 0;
-    bool words = false;
-    ForEachElement(link, [&](const GumboNode* element) {
-        const GumboVector& children = element->v.element.children;
-        for (unsigned i = 0; i < children.length && !words; ++i) {
-            const auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (!IsText(child)) {
-                continue;
-            }
-            for (const char c : std::string_view(child->v.text.text)) {
-                const auto byte = static_cast<unsigned char>(c);
-                words = words || (byte < 0x80 && std::isalnum(byte) != 0);
-                characters += !IsHtmlWhitespace(c) && (byte & 0xC0) != 0x80 ? 1 : 0;
+// Whether `link` shows a word: a mark ("¶", "#", "§", a link symbol) or an icon alone shows
+// none. Text that the page hides ("Link to this section" for screen readers only) is not shown.
+bool ShowsAWord(const GumboNode* link) {
+    std::string shown;
+    std::vector<const GumboNode*> pending = {link};
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (IsText(node)) {
+            shown.append(node->v.text.text).push_back(' ');
+        } else if (node->type == GUMBO_NODE_ELEMENT &&
+                   (node == link || !IsLeftOut(node, false, false))) {
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = children.length; i-- > 0;) {
+                pending.push_back(Child(children, i));
             }
         }
-    });
-    return !words && characters <= kMostCharacters;
+    }
+    bool any = false;
+    ForEachFoldedWord(shown, [&any](std::string_view) { any = true; });
+    return any;
 }
 
-// A link in a heading back to the heading itself that shows a mark: the "¶" that documentation
-// generators add. A self-link with words ("<a href="#module-json">json</a> — JSON encoder", as
-// Sphinx heads a module's page) is part of the heading's text.
-bool LinksToItself(const GumboNode* link, std::string_view id) {
+// A link in a heading back to the heading itself that is an anchor rather than the heading's
+// own words: one that shows no word (the "¶" that documentation generators add, an icon), or
+// one after the heading's text ("Title <a href=#title>Link to this section</a>"). One that
+// starts the heading with words is part of its text: Sphinx heads a module's page
+// "<a href="#module-json"><code>json</code></a> — JSON encoder and decoder".
+bool IsAnchorToItself(const GumboNode* link, std::string_view id, bool after_text) {
     const std::string_view href = AttributeValue(link, "href");
     return !id.empty() && href.size() == id.size() + 1 && href.front() == '#' &&
-           href.substr(1) == id && ShowsAMark(link);
+           href.substr(1) == id && (after_text || !ShowsAWord(link));
 }
 
 // Text appended with every run of whitespace made one blank, none at the ends: the blank
@@ -353,7 +355,7 @@ class SectionWriter {
             return true;
         }
         if (heading_ != nullptr && tag == GUMBO_TAG_A &&
-            LinksToItself(element, sections_.back().id)) {
+            IsAnchorToItself(element, sections_.back().id, !sections_.back().heading.empty())) {
             return false;
         }
         links_open_ += IsLink(element, tag) ? 1 : 0;

@@ -40,6 +40,14 @@ bool Contains(const std::array<std::string_view, N>& labels, std::string_view la
 
 }  // namespace
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view lower_start) {
     if (text.size() < lower_start.size()) {
         return false;

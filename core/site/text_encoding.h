@@ -15,6 +15,9 @@ constexpr bool IsHtmlWhitespace(char c) {
 // `text` with the ASCII letters A to Z in lower case, every other byte as it is.
 std::string AsciiLowerCase(std::string_view text);
 
+// The value of `c` as a hexadecimal digit (0-9, a-f, A-F); -1 when it is none.
+int HexDigitValue(char c);
+
 // True when `text` starts with `lower_start` (ASCII, in lower case) in any letter case.
 bool StartsWithNoCase(std::string_view text, std::string_view lower_start);
 

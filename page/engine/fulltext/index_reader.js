@@ -155,14 +155,9 @@ function decodeNumbers(s) {
 function decodeFirstWords(text) {
   var before = [];
   return text.split(" ").map(function (entry) {
-    var k = 0, shared = 0, value;
-    do {
-      var code = entry.charCodeAt(k);  // NaN past the end
-      value = code < 128 ? DIGIT_VALUES[code] : 0;
-      shared = shared * 32 + (value & 31);
-      k++;
-    } while (value >= 32);
-    var word = before.slice(0, shared).join("") + entry.slice(k);
+    var k = 0;
+    while (k < entry.length && DIGIT_VALUES[entry.charCodeAt(k) & 127] >= 32) k++;
+    var word = before.slice(0, decodeNumbers(entry.slice(0, k + 1))[0] || 0).join("") + entry.slice(k + 1);
     before = Array.from(word);
     return word;
   });

@@ -13,6 +13,7 @@
 namespace tolvane {
 namespace {
 
+using testing::DecodeFirstWords;
 using testing::DecodeIndexNumbers;
 using testing::FolderListing;
 using testing::GetFile;
@@ -62,6 +63,30 @@ void AddFixturePages(TextIndexWriter& index) {
                               "",
                               {Section(0, "", "", ""),
                                Section(1, "Pathlib", "pathlib", "The pathlib glob method.")}});
+}
+
+// The same table as the engine's reader test: the C++ writer and the page must agree.
+TEST(IndexNumbersTest, FirstWordsAreFrontCodedByCodePoints) {
+    const std::string long_start(35, 'x');
+    const struct {
+        std::vector<std::string> words;
+        std::string text;
+    } cases[] = {
+        {{"", "a", "ab", "b"}, "0 0a 1b 0b"},
+        {{"caf\xC3\xA9", "caf\xC3\xA9s", "cafz"}, "0caf\xC3\xA9 4s 3z"},
+        {{"caf\xC3\xA9", "caf\xC3\xA8"}, "0caf\xC3\xA9 3\xC3\xA8"},  // not inside a character
+        {{"\xF0\x9D\x92\x9C"
+          "a",
+          "\xF0\x9D\x92\x9C"
+          "b"},
+         "0\xF0\x9D\x92\x9C"
+         "a 1b"},
+        {{long_start + "a", long_start + "b"}, "0" + long_start + "a X3b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FrontCodedWords(c.words), c.text);
+        EXPECT_EQ(DecodeFirstWords(c.text), c.words) << c.text;
+    }
 }
 
 TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
@@ -200,6 +225,9 @@ TEST(TextIndexTest, ALinkedTermsIdCountsAsItsHeadingAHeadingsIdDoesNot) {
               (std::vector<std::string>{"a", "dict", "get", "key", "value"}));
     EXPECT_EQ(words_of(Section(2, "Mapping", "typesmapping", "a value")),
               (std::vector<std::string>{"a", "mapping", "value"}));
+    EXPECT_EQ(words_of(Section(kLinkedTermLevel, "zip(*it)", "index-3", "pairs")),
+              (std::vector<std::string>{"it", "pairs", "zip"}))
+        << "an id that holds none of the term's words only marks the place";
 }
 
 // An entry is about its name: a long signature neither dilutes the name nor makes its
@@ -218,6 +246,9 @@ TEST(TextIndexTest, ALinkedTermWeighsItsNameAsAHeadingAndItsSignatureAsText) {
     EXPECT_GT(WeightIn(entry, "subprocess", typical),
               WeightIn(Section(3, signature, "", text), "subprocess", typical))
         << "the long signature as a heading would dilute the name";
+    // An id that is no name leaves the term its shown words as its heading.
+    EXPECT_EQ(WeightIn(Section(kLinkedTermLevel, signature, "id3", text), "stdin", typical),
+              WeightIn(Section(3, signature, "", text), "stdin", typical));
 }
 
 // The bytes of a piece's file around its values: the byte-order mark,

@@ -142,10 +142,15 @@ TEST(PageTextTest, SectionsAndTheirIds) {
          "<section id=s><h2>Title<a href=#s>\xC2\xB6</a></h2>x</section>", " | h2#s Title: x"},
         {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
          " | h2#h See other: "},
-        {"a link to the heading itself with words stays; one with a mark or an icon does not",
-         "<section id=m><h1><a href=#m><code>json</code></a> \xE2\x80\x94 JSON"
-         "<a href=#m>#</a><a href=#m><svg></svg></a><a href=#m>\xE2\x80\x8B</a></h1></section>",
-         " | h1#m json \xE2\x80\x94 JSON: "},
+        {"a link to the heading itself that starts it with words stays",
+         "<section id=m><h1><a href=#m><code>json</code></a> \xE2\x80\x94 JSON</h1></section>"
+         "<h2 id=u><a href=#u>\xC3\x84</a> und mehr</h2>",
+         " | h1#m json \xE2\x80\x94 JSON:  | h2#u \xC3\x84 und mehr: "},
+        {"one that shows a mark, an icon or hidden words only, or follows the text, does not",
+         "<h2 id=a><a href=#a><svg></svg></a><a href=#a>#</a><a href=#a>\xE2\x80\x8B</a>A</h2>"
+         "<h2 id=b><a href=#b><span hidden>Link</span>\xC2\xA7</a>B</h2>"
+         "<h2 id=c>C<a href=#c><span class=sr-only>Link to this section</span></a></h2>",
+         " | h2#a A:  | h2#b B:  | h2#c C: "},
         {"a hidden heading cuts nothing, but parts words", "a<h2 hidden>H</h2>b", "a b"},
         {"a term defined with an id heads its entry, below the headings",
          "<h2 id=f>Functions</h2><dl><dt id=zip>zip(*it)<a href=#zip>\xC2\xB6</a></dt>"

@@ -228,6 +228,9 @@ TEST(PageSummaryTest, CaptionIsWhatABrowserShowsAsTheTitle) {
          "<title>&#x110000; &#xCCCCCCCCCCCCCCC0; &#x80000000 &#4294967295;x &#99999999999a</title>",
          "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBDx \xEF\xBF\xBD"
          "a"},
+        {"up to U+10FFFF, leading zeros aside, they stay as they are",
+         "<title>&#x10FFFF; &#1114111; &#x00000000000041; &#1114112;</title>",
+         "\xF4\x8F\xBF\xBF \xF4\x8F\xBF\xBF A \xEF\xBF\xBD"},
         {"and so in a page of legacy bytes",
          "<meta charset=windows-1252><title>\xE9&#xCCCCCCCCCCCCCCC0;</title>",
          "\xC3\xA9\xEF\xBF\xBD"},

@@ -35,12 +35,14 @@ test("numbers in strings: one digit to 31, then 5 more bits a digit, higher digi
   assert.deepEqual(full.decodeNumbers(encodeNumbers(random)), random, "the test writer and the reader agree");
 });
 
+// The same table as the C++ writer's test: the writer and the page must agree.
 test("the pieces' first words: each after the characters it shares with the one before", () => {
   const full = loadFullTextEngine([], {});
   const long = "x".repeat(35);
   const cases = [
     [["", "a", "ab", "b"], "0 0a 1b 0b"],
     [["caf\u00e9", "caf\u00e9s", "cafz"], "0caf\u00e9 4s 3z"],
+    [["caf\u00e9", "caf\u00e8"], "0caf\u00e9 3\u00e8"],
     [["\u{1d49c}a", "\u{1d49c}b"], "0\u{1d49c}a 1b"],  // a character beyond the BMP counts once
     [[long + "a", long + "b"], "0" + long + "a X3b"],  // 35 shared: two digits
   ];

@@ -184,6 +184,19 @@ std::string NewBuildName() {
     return name;
 }
 
+// What a reference entry's section link shows: its signature, or, when that is longer than a
+// line of links holds ("json.loads(s, *, cls=None, object_hook=None, ...)"), its name with
+// "(…)" for the parameters.
+std::string TermLabel(std::string_view shown) {
+    constexpr std::size_t kMostCharacters = 40;
+    const std::size_t parameters = shown.find('(');
+    if (CharacterCount(shown) <= kMostCharacters || parameters == std::string_view::npos ||
+        parameters == 0) {
+        return std::string(shown);
+    }
+    return std::string(shown.substr(0, parameters)) + "(\xE2\x80\xA6)";
+}
+
 // Whether a defined term's id names it: it holds a word the term shows ("dict.get" for
 // "get(key)"), where an id such as "id3" or "index-0" only marks the place.
 bool IdNamesTerm(const PageSection& term) {
@@ -312,7 +325,8 @@ void TextIndexWriter::PostSection(std::uint32_t section) {
 
 void TextIndexWriter::AddText(int item, int number, const PageSection& section) {
     std::string values = std::to_string(item) + "," + std::to_string(number) + ",";
-    AppendJsonString(values, section.heading);
+    AppendJsonString(
+        values, section.level == kLinkedTermLevel ? TermLabel(section.heading) : section.heading);
     values.push_back(',');
     AppendJsonString(values, section.id);
     values.push_back(',');

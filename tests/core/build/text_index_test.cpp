@@ -251,6 +251,31 @@ TEST(TextIndexTest, ALinkedTermWeighsItsNameAsAHeadingAndItsSignatureAsText) {
               WeightIn(Section(3, signature, "", text), "stdin", typical));
 }
 
+// A section link shows a reference entry's signature, or its name with "(…)" when the signature
+// is longer than a line of links holds.
+TEST(TextIndexTest, ALongSignatureIsShownAsTheEntrysNameWithItsParametersLeftOut) {
+    const std::string long_signature =
+        "json.loads(s, *, cls=None, object_hook=None, parse_float=None)";
+    const std::string long_name(50, 'n');
+    const std::string long_heading = "The loads() function, and why it is as it is";
+    TempFolder target;
+    TextIndexWriter index(target.path());
+    index.AddPage(1, PageText{"",
+                              "",
+                              {Section(kLinkedTermLevel, long_signature, "json.loads", "a"),
+                               Section(kLinkedTermLevel, "zip(*iterables)", "zip", "b"),
+                               Section(kLinkedTermLevel, long_name, "n", "c"),
+                               Section(2, long_heading, "", "d")}});
+    index.Finish();
+    const testing::ReadIndex read = ReadWholeIndex(target.path());
+    std::vector<std::string> shown;
+    for (const IndexSection& section : read.text_pieces.at(0)) {
+        shown.push_back(section.heading);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"json.loads(\xE2\x80\xA6)", "zip(*iterables)",
+                                               long_name, long_heading}));
+}
+
 // The bytes of a piece's file around its values: the byte-order mark,
 // `tolvaneIndexPart("t12345", [` and `]);\n`.
 constexpr std::size_t kPieceWrapping = 35;

@@ -96,11 +96,12 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     // Both templates are read before anything is written: whether the full-text one is used is
     // known only once the pages are read. The script goes to its file as it is made: at a
     // million items it is larger than the list.
-    const ScriptAssembly script(ScriptInputs{data_folder_, &items_, host_.TagLines()});
+    ScriptInputs inputs{data_folder_, &items_, host_.TagLines()};
+    const ScriptAssembly script(inputs);
     std::optional<ScriptAssembly> full_text_script;
     if (!pages.empty()) {
-        full_text_script.emplace(
-            ScriptInputs{data_folder_, &items_, host_.TagLines(), kFullTextTemplate});
+        inputs.engine_template = kFullTextTemplate;
+        full_text_script.emplace(inputs);
     }
     {
         const FolderLock lock(target_folder);

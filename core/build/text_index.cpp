@@ -1,6 +1,5 @@
 #include "core/build/text_index.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,7 +155,7 @@ double Saturation(double count, double words, double typical_words) {
 }
 
 bool HasVisibleText(std::string_view text) {
-    return text.find_first_not_of(" \t\n\r\f") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) { return !IsHtmlWhitespace(c); });
 }
 
 // What a section's text counts for, by the share of it that is link text. Prose with a few
@@ -197,16 +196,19 @@ std::string TermLabel(std::string_view shown) {
     return std::string(shown.substr(0, parameters)) + "(\xE2\x80\xA6)";
 }
 
+std::vector<std::string> FoldedWords(std::string_view text) {
+    std::vector<std::string> words;
+    ForEachFoldedWord(text, [&words](std::string_view word) { words.emplace_back(word); });
+    return words;
+}
+
 // Whether a defined term's id names it: it holds a word the term shows ("dict.get" for
 // "get(key)"), where an id such as "id3" or "index-0" only marks the place.
-bool IdNamesTerm(const PageSection& term) {
-    std::vector<std::string> id_words;
-    ForEachFoldedWord(term.id, [&](std::string_view word) { id_words.emplace_back(word); });
-    bool shared = false;
-    ForEachFoldedWord(term.heading, [&](std::string_view word) {
-        shared = shared || std::find(id_words.begin(), id_words.end(), word) != id_words.end();
+bool IdNamesTerm(const std::vector<std::string>& id_words,
+                 const std::vector<std::string>& shown_words) {
+    return std::any_of(shown_words.begin(), shown_words.end(), [&](const std::string& word) {
+        return std::find(id_words.begin(), id_words.end(), word) != id_words.end();
     });
-    return shared;
 }
 
 }  // namespace
@@ -265,15 +267,21 @@ void TextIndexWriter::AddSection(int item, int number, const PageSection& sectio
                                  std::string_view description) {
     std::uint32_t heading_words = 0;
     std::uint32_t text_words = 0;
-    if (section.level == kLinkedTermLevel && IdNamesTerm(section)) {
+    const std::vector<std::string> id =
+        section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
+    const std::vector<std::string> shown =
+        id.empty() ? std::vector<std::string>() : FoldedWords(section.heading);
+    if (IdNamesTerm(id, shown)) {
         // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
         // name a reader searches for, and what the entry is about. What it shows is a signature
         // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
         // about none of its words: they count as the entry's text.
-        ForEachFoldedWord(section.id,
-                          [&](std::string_view word) { CountWord(word, true, heading_words); });
-        ForEachFoldedWord(section.heading,
-                          [&](std::string_view word) { CountWord(word, false, text_words); });
+        for (const std::string& word : id) {
+            CountWord(word, true, heading_words);
+        }
+        for (const std::string& word : shown) {
+            CountWord(word, false, text_words);
+        }
     } else {
         ForEachFoldedWord(section.heading,
                           [&](std::string_view word) { CountWord(word, true, heading_words); });

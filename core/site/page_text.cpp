@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "core/files/text_file.h"
@@ -35,40 +36,36 @@ bool IsLinkedTerm(const GumboNode* element, GumboTag tag) {
     return tag == GUMBO_TAG_DT && !AttributeValue(element, "id").empty();
 }
 
+// A table by tag that holds `tags`.
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> TagSet(std::initializer_list<GumboTag> tags) {
+    std::array<bool, GUMBO_TAG_LAST + 1> set{};
+    for (const GumboTag tag : tags) {
+        set[tag] = true;
+    }
+    return set;
+}
+
 // Elements that start on a line of their own (or a cell of their own): their ends separate
 // words, as <br> does. Everything else runs on with the text around it ("<b>a</b>b" is "ab").
-constexpr std::array<bool, GUMBO_TAG_LAST + 1> SeparatingTags() {
-    std::array<bool, GUMBO_TAG_LAST + 1> separating{};
-    for (const GumboTag tag :
-         {GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,     GUMBO_TAG_BLOCKQUOTE,
-          GUMBO_TAG_BODY,    GUMBO_TAG_BR,       GUMBO_TAG_CAPTION,   GUMBO_TAG_CENTER,
-          GUMBO_TAG_DD,      GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,       GUMBO_TAG_DIV,
-          GUMBO_TAG_DL,      GUMBO_TAG_DT,       GUMBO_TAG_FIELDSET,  GUMBO_TAG_FIGCAPTION,
-          GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,   GUMBO_TAG_FORM,      GUMBO_TAG_H1,
-          GUMBO_TAG_H2,      GUMBO_TAG_H3,       GUMBO_TAG_H4,        GUMBO_TAG_H5,
-          GUMBO_TAG_H6,      GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,    GUMBO_TAG_HR,
-          GUMBO_TAG_HTML,    GUMBO_TAG_LEGEND,   GUMBO_TAG_LI,        GUMBO_TAG_LISTING,
-          GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,       GUMBO_TAG_OL,
-          GUMBO_TAG_OPTION,  GUMBO_TAG_P,        GUMBO_TAG_PLAINTEXT, GUMBO_TAG_PRE,
-          GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_TABLE,     GUMBO_TAG_TBODY,
-          GUMBO_TAG_TD,      GUMBO_TAG_TEXTAREA, GUMBO_TAG_TFOOT,     GUMBO_TAG_TH,
-          GUMBO_TAG_THEAD,   GUMBO_TAG_TR,       GUMBO_TAG_UL,        GUMBO_TAG_XMP}) {
-        separating[tag] = true;
-    }
-    return separating;
-}
-constexpr std::array<bool, GUMBO_TAG_LAST + 1> kSeparatingTags = SeparatingTags();
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> kSeparatingTags =
+    TagSet({GUMBO_TAG_ADDRESS, GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,     GUMBO_TAG_BLOCKQUOTE,
+            GUMBO_TAG_BODY,    GUMBO_TAG_BR,       GUMBO_TAG_CAPTION,   GUMBO_TAG_CENTER,
+            GUMBO_TAG_DD,      GUMBO_TAG_DETAILS,  GUMBO_TAG_DIR,       GUMBO_TAG_DIV,
+            GUMBO_TAG_DL,      GUMBO_TAG_DT,       GUMBO_TAG_FIELDSET,  GUMBO_TAG_FIGCAPTION,
+            GUMBO_TAG_FIGURE,  GUMBO_TAG_FOOTER,   GUMBO_TAG_FORM,      GUMBO_TAG_H1,
+            GUMBO_TAG_H2,      GUMBO_TAG_H3,       GUMBO_TAG_H4,        GUMBO_TAG_H5,
+            GUMBO_TAG_H6,      GUMBO_TAG_HEADER,   GUMBO_TAG_HGROUP,    GUMBO_TAG_HR,
+            GUMBO_TAG_HTML,    GUMBO_TAG_LEGEND,   GUMBO_TAG_LI,        GUMBO_TAG_LISTING,
+            GUMBO_TAG_MAIN,    GUMBO_TAG_MENU,     GUMBO_TAG_NAV,       GUMBO_TAG_OL,
+            GUMBO_TAG_OPTION,  GUMBO_TAG_P,        GUMBO_TAG_PLAINTEXT, GUMBO_TAG_PRE,
+            GUMBO_TAG_SECTION, GUMBO_TAG_SUMMARY,  GUMBO_TAG_TABLE,     GUMBO_TAG_TBODY,
+            GUMBO_TAG_TD,      GUMBO_TAG_TEXTAREA, GUMBO_TAG_TFOOT,     GUMBO_TAG_TH,
+            GUMBO_TAG_THEAD,   GUMBO_TAG_TR,       GUMBO_TAG_UL,        GUMBO_TAG_XMP});
 
 // Elements whose content no reader sees as the page's text.
-constexpr std::array<bool, GUMBO_TAG_LAST + 1> UnreadTags() {
-    std::array<bool, GUMBO_TAG_LAST + 1> unread{};
-    for (const GumboTag tag : {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_NOSCRIPT,
-                               GUMBO_TAG_TEMPLATE, GUMBO_TAG_HEAD, GUMBO_TAG_SVG}) {
-        unread[tag] = true;
-    }
-    return unread;
-}
-constexpr std::array<bool, GUMBO_TAG_LAST + 1> kUnreadTags = UnreadTags();
+constexpr std::array<bool, GUMBO_TAG_LAST + 1> kUnreadTags =
+    TagSet({GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_NOSCRIPT, GUMBO_TAG_TEMPLATE,
+            GUMBO_TAG_HEAD, GUMBO_TAG_SVG});
 
 // The parts of a page around its content, left out when the body stands for the main content.
 // A <header> or <footer> inside an <article> or <section> is that part's own (its title, say),
@@ -117,6 +114,10 @@ struct PageOutline {
     int articles = 0;
     const GumboNode* description = nullptr;  // the first <meta name="description">
 
+    static void KeepFirst(const GumboNode*& first, const GumboNode* element) {
+        first = first != nullptr ? first : element;
+    }
+
     void Note(const GumboNode* element) {
         const GumboElement& e = element->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML) {
@@ -124,19 +125,19 @@ struct PageOutline {
         }
         switch (e.tag) {
             case GUMBO_TAG_HTML:
-                html = html != nullptr ? html : element;
+                KeepFirst(html, element);
                 break;
             case GUMBO_TAG_HEAD:
-                head = head != nullptr ? head : element;
+                KeepFirst(head, element);
                 break;
             case GUMBO_TAG_BODY:
-                body = body != nullptr ? body : element;
+                KeepFirst(body, element);
                 break;
             case GUMBO_TAG_MAIN:
-                main = main != nullptr ? main : element;
+                KeepFirst(main, element);
                 break;
             case GUMBO_TAG_ARTICLE:
-                article = article != nullptr ? article : element;
+                KeepFirst(article, element);
                 ++articles;
                 break;
             case GUMBO_TAG_META:

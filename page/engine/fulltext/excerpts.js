@@ -59,12 +59,13 @@ function bestSectionOf(i, details) {
   return sections.length ? sections[0].section : 0;
 }
 
+// The best sections of a result that lie in the text piece of the best one: [{ section, score }]
+// as resultSections() gives them, or section 0 alone when none holds a word.
 function sectionsShown(i, details) {
   var sections = resultSections(i, details);
-  if (!sections.length) return [0];
+  if (!sections.length) return [{ section: 0, score: 0 }];
   var piece = textPieceOfResult(i, details);
-  return sections.slice(0, SECTIONS_LINKED).map(function (s) { return s.section; })
-    .filter(function (s) { return textPieceName(i, s) === piece; });
+  return sections.slice(0, SECTIONS_LINKED).filter(function (s) { return textPieceName(i, s.section) === piece; });
 }
 
 // Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
@@ -195,16 +196,16 @@ function excerptOf(text, marks) {
 // { excerpt (or null), links: [{ heading, id }], strength (how strongly the excerpt's section
 // holds the words: the sum of their weights times their strengths there) }.
 function pageTextOf(i, details, marks) {
-  var shown = sectionsShown(i, details), loaded = shown.map(function (s) { return sectionText(i, s); });
+  var shown = sectionsShown(i, details), loaded = shown.map(function (s) { return sectionText(i, s.section); });
   var excerpt = null, strength = 0;
   for (var k = 0; k < loaded.length && !excerpt; k++) {
     if (loaded[k] && /\S/.test(loaded[k].text)) {
       excerpt = excerptOf(loaded[k].text, marks);
-      strength = sectionStrength(i, details, shown[k]);
+      strength = shown[k].score;
     }
   }
   // Sections that hold the words in a heading or the description alone: the text that follows.
-  var after = excerpt ? null : textAfter(i, shown[0]);
+  var after = excerpt ? null : textAfter(i, shown[0].section);
   if (after) excerpt = excerptOf(after.text, marks);
   var links = [];
   if (resultSections(i, details).length > 1) {
@@ -215,11 +216,6 @@ function pageTextOf(i, details, marks) {
   return { excerpt: excerpt, links: links, strength: strength };
 }
 
-function sectionStrength(i, details, section) {
-  var found = resultSections(i, details).filter(function (s) { return s.section === section; })[0];
-  return found ? found.score : 0;
-}
-
 // The link of item i without its own fragment, with `id` as the fragment.
 function sectionAddress(i, id) {
   var link = linkAddress(i), hash = link.indexOf("#");
@@ -228,6 +224,10 @@ function sectionAddress(i, id) {
 
 // ASCII that a fragment cannot hold as it is; the browser encodes the rest itself.
 var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@\/?\u0080-\uffff]/g;
+
+// Section links take the colour of the text around them unless the style sheet gives them one:
+// a browser's own link blue is hard to read on the darker styles.
+BASE_STYLE += ".tv-sections a{color:inherit}";
 
 // Adds the excerpt and the section links of item i to its result `item`.
 function addPageText(item, i, shown) {

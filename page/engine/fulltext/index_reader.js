@@ -67,7 +67,6 @@ function loadManifest() {
       fullText.routes = readFirsts(m.routes);
       fullText.commonWords = {};
       fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
-      fullText.slips = {};
       fullText.commonList.forEach(function (word, k) {
         if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
       });
@@ -298,9 +297,9 @@ function textPieceName(i, section) {
 
 // Section `section` of item i from its loaded piece: { heading, id, text }, or null.
 function sectionText(i, section) {
-  var name = textPieceName(i, section);
-  if (!name || !partLoaded(name)) return null;
-  var piece = fullText.parts[name], at = placeOfSection(piece, i, section);
+  var piece = loadedTextPiece(i, section);
+  if (!piece) return null;
+  var at = placeOfSection(piece, i, section);
   return piece[at] === i && piece[at + 1] === section ? sectionAt(piece, at) : null;
 }
 
@@ -308,14 +307,19 @@ function sectionText(i, section) {
 // text: { heading, id, text }, or null. A section without text shares its piece with the
 // next section of its page, so this finds the text under a heading that has none of its own.
 function textAfter(i, section) {
-  var name = textPieceName(i, section);
-  if (!name || !partLoaded(name)) return null;
-  var piece = fullText.parts[name];
+  var piece = loadedTextPiece(i, section);
+  if (!piece) return null;
   for (var at = placeOfSection(piece, i, section + 1); piece[at] === i; at += 5) {
-    var section = sectionAt(piece, at);
-    if (/\S/.test(section.text)) return section;
+    var next = sectionAt(piece, at);
+    if (/\S/.test(next.text)) return next;
   }
   return null;
+}
+
+// The text piece that holds (item i, section), once it is loaded; else null.
+function loadedTextPiece(i, section) {
+  var name = textPieceName(i, section);
+  return name && partLoaded(name) ? fullText.parts[name] : null;
 }
 
 // Where the values of the first section not before (item i, section) start in `piece`.

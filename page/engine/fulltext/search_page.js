@@ -173,25 +173,19 @@ function orderByText(shown, from, items) {
 
 // Replaces resultItem(): the caption's result, with the excerpt and section links under it.
 resultItem = function (i, needles) {
-  var full = current && current.full;
-  markingWholeWords = !!full && current.wholeWords;
-  try {
-    var item = captionResultItem(i, needles);
-  } finally {
-    markingWholeWords = false;
-  }
-  if (full) addPageText(item, i, current);
+  var item = captionResultItem(i, needles);
+  if (current && current.full) addPageText(item, i, current);
   return item;
 };
 
-// Replaces markedRanges(): while resultItem() marks the caption of a query of short common
-// words alone, each marks whole words only, where the caption engine would mark inside words
-// when no word starts with it. Whole words never overlap, so the ranges need no merging.
-var markingWholeWords = false;
+// Replaces markedRanges(), which only resultItem() calls: in the caption of a result of a query
+// of short common words alone, each marks whole words only, where the caption engine would
+// mark inside words when no word starts with it. Whole words never overlap, so the ranges need
+// no merging.
 var captionMarkedRanges = markedRanges;
 
 markedRanges = function (visible, needles) {
-  if (!markingWholeWords) return captionMarkedRanges(visible, needles);
+  if (!(current && current.wholeWords)) return captionMarkedRanges(visible, needles);
   var ranges = [];
   needles.forEach(function (needle) {
     captionMarkedRanges(visible, [needle]).forEach(function (r) {

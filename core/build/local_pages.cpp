@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "core/files/paths.h"
 #include "core/items/item_list.h"
@@ -81,7 +82,11 @@ bool IsReadableRegularFile(const std::string& path) {
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder) {
     const std::string typed = ItemList::TypedLink(link);
     const std::string_view address = std::string_view(typed).substr(0, typed.find_first_of("?#"));
-    const std::string path = AddressedPath(address, link_folder);
+    // "." and ".." are taken away as a browser does from an address, by their text: the folder
+    // the links are counted from may not exist yet ("Tolvane Project" before the first export),
+    // and the system would not go through it to the page.
+    const std::string path =
+        std::filesystem::path(AddressedPath(address, link_folder)).lexically_normal().string();
     // A "%00" would cut the path short where the system reads it.
     if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
         return std::nullopt;

@@ -81,6 +81,14 @@ TEST_F(LocalPagesTest, NamesTheReadableWebPagesOfRelativeAndFileLinks) {
     }
 }
 
+// The preview counts the links from the export folder of a site that may never have been
+// exported: "../page.html" from a folder that does not exist yet names the site's page.
+TEST_F(LocalPagesTest, LinksCountFromAFolderThatDoesNotExistYet) {
+    EXPECT_EQ(LocalPagePath("../page.html", Site() + "Not Exported Yet/"), Canonical("page.html"));
+    EXPECT_EQ(LocalPagePath("../sub/../page.html", Site() + "Not Exported Yet/"),
+              Canonical("page.html"));
+}
+
 TEST_F(LocalPagesTest, AFileWithoutReadRightsNamesNoPage) {
     const std::string locked = Site() + "locked.html";
     PutFile(locked, "x");

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/files/paths.h"
+#include "core/files/program_folders.h"
 #include "core/version.h"
 #include "gui/pages/database_page.h"
 #include "gui/pages/help_page.h"
@@ -57,8 +58,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     // folder of the site dropped last. Before any drop they are counted from the preview folder,
     // which holds no pages, so only file: links and captions are searched.
     database_page_->OnSiteScanned([this](const std::string& site_folder) {
-        preview_page_->Builder().SetLinkFolder(site_folder + "/" +
-                                               std::string(SearchBuilder::kExportFolderName) + "/");
+        preview_page_->Builder().SetLinkFolder(site_folder + "/" + std::string(kExportFolderName) +
+                                               "/");
     });
     for (QWidget* page : Pages()) {
         page->move(kPagePosition);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build/style_choice.h"
+#include "core/searchpage/style_choice.h"
 #include "core/site/site_scan.h"
 
 namespace tolvane {

@@ -9,15 +9,17 @@
 #include <utility>
 
 #include "cli/command_line.h"
-#include "core/build/search_build.h"
 #include "core/files/error.h"
 #include "core/files/folders.h"
 #include "core/files/paths.h"
+#include "core/files/program_folders.h"
 #include "core/files/text_file.h"
 #include "core/items/list_file.h"
+#include "core/searchpage/search_build.h"
 #include "core/services/messages.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
+#include "core/text/ascii.h"
 #include "core/version.h"
 
 namespace tolvane {
@@ -27,7 +29,6 @@ namespace {
 // lines of a make or CI log. Control characters (a file name may hold a line break) are written
 // as escapes, so that each message stays one line behind its prefix.
 void WriteErrorLine(std::ostream& errors, std::string_view text) {
-    constexpr char kHexDigits[] = "0123456789abcdef";
     std::string line = "tolvane-build: ";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -39,8 +40,7 @@ void WriteErrorLine(std::ostream& errors, std::string_view text) {
             line += "\\t";
         } else if (byte < 0x20 || byte == 0x7F) {
             line += "\\x";
-            line += kHexDigits[byte >> 4];
-            line += kHexDigits[byte & 0x0F];
+            AppendHexByte(line, byte);
         } else {
             line += c;
         }
@@ -152,7 +152,7 @@ void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& it
         const std::string shown = WithoutTrailingSeparators(AbsolutePath(output));
         throw Error("Cannot write the search page into \"" + shown +
                     "\": it holds the pages of the site it lists. Write it into \"" + site + "/" +
-                    std::string(SearchBuilder::kExportFolderName) + "\" instead");
+                    std::string(kExportFolderName) + "\" instead");
     }
     for (const std::string& skipped : scanner.SkippedPages()) {
         WriteErrorLine(errors, ErrorBoxText(skipped));

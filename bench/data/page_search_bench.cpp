@@ -24,8 +24,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/build/script_assembly.h"
 #include "core/files/text_file.h"
+#include "core/searchpage/script_assembly.h"
 #include "tests/data/driver/page_driver.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 
@@ -14,6 +15,10 @@ namespace tolvane {
 // there. When neither holds it, the program's folder, so that the build's errors name the
 // files where the portable folder would hold them.
 std::string DataFolderFor(const std::string& program_folder);
+
+// The folder the window's Save exports the search page into, inside the site's folder; the site
+// scan leaves it out, and the command line suggests it as the output folder.
+inline constexpr std::string_view kExportFolderName = "Tolvane Project";
 
 // The folder a preview build writes into: the program folder's temp/ when it is a folder that
 // this user may write in (the portable folder); else UserCacheFolder() + "tolvane/temp/",

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/files/encodings.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
+#include "core/text/encodings.h"
 
 namespace tolvane {
 namespace {

@@ -6,11 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/files/encodings.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
 #include "core/site/page_parse.h"
+#include "core/site/page_reader.h"
 #include "core/site/text_encoding.h"
+#include "core/text/ascii.h"
+#include "core/text/encodings.h"
 
 namespace tolvane {
 
@@ -555,21 +557,15 @@ std::string CollapseWhitespace(std::string_view text) {
 }
 
 std::string ShortenedText(std::string_view text, std::size_t max_characters) {
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        // Every byte but a UTF-8 continuation byte starts a character.
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-            continue;
-        }
-        if (characters++ == max_characters) {
-            std::string shortened(text.substr(0, at));
-            while (!shortened.empty() && shortened.back() == ' ') {
-                shortened.pop_back();
-            }
-            return shortened + "\xE2\x80\xA6";  // "…"
-        }
+    const std::string_view kept = Utf8Prefix(text, max_characters);
+    if (kept.size() == text.size()) {
+        return std::string(text);
     }
-    return std::string(text);
+    std::string shortened(kept);
+    while (!shortened.empty() && shortened.back() == ' ') {
+        shortened.pop_back();
+    }
+    return shortened + "\xE2\x80\xA6";  // "…"
 }
 
 std::string EscapeHtmlText(std::string_view text) {

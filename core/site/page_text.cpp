@@ -7,8 +7,9 @@
 
 #include "core/files/text_file.h"
 #include "core/site/page_parse.h"
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 #include "core/site/text_encoding.h"
+#include "core/text/ascii.h"
 #include "core/text/word_folding.h"
 
 namespace tolvane {

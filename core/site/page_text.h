@@ -21,7 +21,7 @@ struct PageSection {
 
 // What the full-text index takes from a web page (docs/full-text-index.md says which parts of
 // a page are read and which are left out). PageReader::ReadText and PageReader::TextOf
-// (core/site/page_summary.h) read it.
+// (core/site/page_reader.h) read it.
 struct PageText {
     std::string lang;                   // <html lang>, "" when missing
     std::string description;            // <meta name="description">, whitespace collapsed

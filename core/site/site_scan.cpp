@@ -11,12 +11,12 @@
 #include <map>
 #include <memory>
 
-#include "core/build/search_build.h"
 #include "core/files/error.h"
 #include "core/files/paths.h"
+#include "core/files/program_folders.h"
 #include "core/files/text_file.h"
 #include "core/site/shared_title_parts.h"
-#include "core/site/text_encoding.h"
+#include "core/text/ascii.h"
 
 namespace tolvane {
 
@@ -120,7 +120,6 @@ bool IsWebPageName(std::string_view name) {
 }
 
 std::string PageLink(std::string_view prefix, std::string_view relative_path) {
-    constexpr char kHexDigits[] = "0123456789ABCDEF";
     std::string link(prefix);
     // A ":" before the first "/" would make the path's start a scheme of its own
     // ("javascript:..."), whatever the prefix: there it is written as %3A, as the file's name.
@@ -132,8 +131,7 @@ std::string PageLink(std::string_view prefix, std::string_view relative_path) {
             link += c;
         } else {
             link += '%';
-            link += kHexDigits[byte >> 4];
-            link += kHexDigits[byte & 0x0F];
+            AppendHexByte(link, byte, HexLetters::kUpper);
         }
     }
     return link;
@@ -291,7 +289,7 @@ void SiteScanner::ScanEntries(const std::string& folder, const std::string& rela
             AddPage(path, entry_relative, entry.name, open_folders.back());
             continue;
         }
-        if (entry.name == SearchBuilder::kExportFolderName || HoldsEarlierExport(path)) {
+        if (entry.name == kExportFolderName || HoldsEarlierExport(path)) {
             continue;
         }
         open_folders.push_back(RealPath(path));

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 
 namespace tolvane {
 

@@ -6,7 +6,8 @@
 #include <array>
 #include <cerrno>
 
-#include "core/files/encodings.h"
+#include "core/text/ascii.h"
+#include "core/text/encodings.h"
 
 namespace tolvane {
 namespace {
@@ -39,37 +40,6 @@ bool Contains(const std::array<std::string_view, N>& labels, std::string_view la
 }
 
 }  // namespace
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const char lower = static_cast<char>(c | 0x20);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view lower_start) {
-    if (text.size() < lower_start.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < lower_start.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower_start[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string AsciiLowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
 
 std::string ByteOrderMarkEncoding(std::string_view bytes, std::size_t& mark_length) {
     mark_length = 0;

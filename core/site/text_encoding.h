@@ -12,15 +12,6 @@ constexpr bool IsHtmlWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 
-// `text` with the ASCII letters A to Z in lower case, every other byte as it is.
-std::string AsciiLowerCase(std::string_view text);
-
-// The value of `c` as a hexadecimal digit (0-9, a-f, A-F); -1 when it is none.
-int HexDigitValue(char c);
-
-// True when `text` starts with `lower_start` (ASCII, in lower case) in any letter case.
-bool StartsWithNoCase(std::string_view text, std::string_view lower_start);
-
 // The encoding a byte-order mark at the start of `bytes` names ("UTF-8", "UTF-16LE",
 // "UTF-16BE"), or "" when there is none; `mark_length` is set to the mark's length.
 std::string ByteOrderMarkEncoding(std::string_view bytes, std::size_t& mark_length);

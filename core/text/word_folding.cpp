@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/files/encodings.h"
+#include "core/text/encodings.h"
 
 namespace tolvane {
 namespace {

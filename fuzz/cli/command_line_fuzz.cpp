@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "core/build/search_build.h"
+#include "core/searchpage/search_build.h"
 #include "fuzz/fuzz_rules.h"
 
 namespace {

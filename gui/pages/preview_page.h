@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/build/search_build.h"
 #include "core/items/item_list.h"
+#include "core/searchpage/search_build.h"
 #include "core/services/file_chooser.h"
 #include "core/services/messages.h"
 #include "gui/widgets/browser_widget.h"

@@ -1,6 +1,6 @@
 #include "gui/widgets/byte_field.h"
 
-#include "core/files/encodings.h"
+#include "core/text/encodings.h"
 #include "gui/widgets/widget_text.h"
 
 namespace tolvane {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/files/encodings.h"
+#include "core/text/encodings.h"
 
 namespace tolvane {
 

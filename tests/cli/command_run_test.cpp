@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/build/search_build.h"
 #include "core/files/paths.h"
+#include "core/searchpage/search_build.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/index_files.h"
 #include "tests/support/program_folder.h"

@@ -13,9 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/build/search_build.h"
 #include "core/files/paths.h"
+#include "core/files/program_folders.h"
 #include "core/files/text_file.h"
+#include "core/searchpage/search_build.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
 #include "tests/data/driver/loopback_server.h"
@@ -97,7 +98,7 @@ class FullTextPageTest : public ::testing::TestWithParam<Opening> {
 
     // The folder the command line writes into for the fixture site, with a separator.
     std::string Project() const {
-        return fixture_.Site() + "/" + std::string(SearchBuilder::kExportFolderName) + "/";
+        return fixture_.Site() + "/" + std::string(kExportFolderName) + "/";
     }
 
     // The fixture site's pages, scanned with the default link prefix.
@@ -119,7 +120,7 @@ class FullTextPageTest : public ::testing::TestWithParam<Opening> {
         if (!server_)
             server_.emplace(fixture_.Site());
         return server_->Address(
-            QString::fromStdString(std::string(SearchBuilder::kExportFolderName) + "/index.html"));
+            QString::fromStdString(std::string(kExportFolderName) + "/index.html"));
     }
 
     QUrl BuildSite() { return BuildProject(ScannedItems()); }

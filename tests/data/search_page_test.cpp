@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/build/script_assembly.h"
 #include "core/files/paths.h"
 #include "core/files/text_file.h"
+#include "core/searchpage/script_assembly.h"
 #include "core/site/site_items.h"
 #include "core/site/site_scan.h"
 #include "tests/data/driver/page_driver.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/build/search_build.h"
 #include "core/files/line_list.h"
+#include "core/searchpage/search_build.h"
 
 namespace tolvane::page {
 

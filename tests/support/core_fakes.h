@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build/search_build.h"
 #include "core/files/error.h"
 #include "core/files/line_list.h"
 #include "core/items/item_editor.h"
+#include "core/searchpage/search_build.h"
 #include "core/services/file_chooser.h"
 #include "core/services/messages.h"
 

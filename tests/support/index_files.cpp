@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/build/text_index.h"
-#include "core/files/encodings.h"
+#include "core/fulltext/text_index.h"
+#include "core/text/encodings.h"
 #include "tests/support/fault_env.h"
 
 namespace tolvane::testing {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "core/build/script_assembly.h"
+#include "core/searchpage/script_assembly.h"
 
 namespace tolvane::testing {
 

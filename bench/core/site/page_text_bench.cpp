@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 #include "core/site/site_scan.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/files/encodings.h"
 #include "core/items/item_list.h"
 #include "core/items/list_file.h"
+#include "core/text/encodings.h"
 #include "fuzz/fuzz_rules.h"
 #include "tests/support/fault_env.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/files/encodings.h"
 #include "core/files/text_file.h"
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 #include "core/site/page_text.h"
 #include "core/site/text_encoding.h"
+#include "core/text/encodings.h"
 #include "fuzz/fuzz_rules.h"
 #include "tests/support/fault_env.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/site_fixture.h"
 

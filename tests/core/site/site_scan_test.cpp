@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "core/site/page_summary.h"
+#include "core/site/page_reader.h"
 #include "core/site/site_items.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/site_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/files/encodings.h"
+#include "core/text/encodings.h"
 #include "tests/support/fault_env.h"
 
 namespace tolvane {

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/build/search_build.h"
 #include "core/files/line_list.h"
 #include "core/items/item_list.h"
+#include "core/searchpage/search_build.h"
 
 namespace tolvane::page {
 

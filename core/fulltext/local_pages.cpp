@@ -1,0 +1,104 @@
+#include "core/fulltext/local_pages.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "core/files/paths.h"
+#include "core/items/item_list.h"
+#include "core/site/site_scan.h"
+#include "core/text/ascii.h"
+
+namespace tolvane {
+namespace {
+
+// Whether the link begins with a scheme ("https:", "mailto:", "file:"): letters, digits, "+",
+// "-" and "." after a first letter, then ":", before any "/", "?" or "#".
+bool HasScheme(std::string_view link) {
+    const std::size_t colon = link.find(':');
+    if (colon == std::string_view::npos || colon == 0 ||
+        !std::isalpha(static_cast<unsigned char>(link[0]))) {
+        return false;
+    }
+    for (std::size_t i = 1; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(link[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `path` with each %XX escape replaced by its byte; a "%" not followed by two hex digits stays.
+std::string PercentDecoded(std::string_view path) {
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
+            HexDigitValue(path[i + 2]) >= 0) {
+            decoded.push_back(
+                static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2])));
+            i += 2;
+        } else {
+            decoded.push_back(path[i]);
+        }
+    }
+    return decoded;
+}
+
+// The file path a link's address part names: from the folder for a relative path, the path of
+// a "file:" address; "" for any other link.
+std::string AddressedPath(std::string_view address, const std::string& link_folder) {
+    constexpr std::string_view kFileScheme = "file:";
+    if (!HasScheme(address)) {
+        if (address.empty() || address[0] == '/' || address[0] == '\\') {
+            return {};
+        }
+        return link_folder + PercentDecoded(address);
+    }
+    if (!StartsWithNoCase(address, kFileScheme)) {
+        return {};
+    }
+    std::string_view rest = address.substr(kFileScheme.size());
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        if (StartsWithNoCase(rest, "localhost/")) {
+            rest.remove_prefix(std::string_view("localhost").size());
+        }
+    }
+    return rest.starts_with('/') ? PercentDecoded(rest) : std::string();
+}
+
+bool IsReadableRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder) {
+    const std::string typed = ItemList::TypedLink(link);
+    const std::string_view address = std::string_view(typed).substr(0, typed.find_first_of("?#"));
+    // "." and ".." are taken away as a browser does from an address, by their text: the folder
+    // the links are counted from may not exist yet ("Tolvane Project" before the first export),
+    // and the system would not go through it to the page.
+    const std::string path =
+        std::filesystem::path(AddressedPath(address, link_folder)).lexically_normal().string();
+    // A "%00" would cut the path short where the system reads it.
+    if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    if (!IsWebPageName(path) || !IsReadableRegularFile(path)) {
+        return std::nullopt;
+    }
+    std::string real = RealPath(path);
+    if (real.empty()) {
+        return std::nullopt;
+    }
+    return real;
+}
+
+}  // namespace tolvane

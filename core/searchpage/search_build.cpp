@@ -1,0 +1,164 @@
+#include "core/searchpage/search_build.h"
+
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "core/files/error.h"
+#include "core/files/folders.h"
+#include "core/files/paths.h"
+#include "core/files/program_folders.h"
+#include "core/files/text_file.h"
+#include "core/fulltext/local_pages.h"
+#include "core/fulltext/text_index.h"
+#include "core/searchpage/script_assembly.h"
+#include "core/searchpage/text_buffer.h"
+#include "core/site/page_reader.h"
+
+namespace tolvane {
+
+namespace {
+
+// A PageReader for each thread that reads pages: one reader serves one thread at a time.
+PageTextReaderMaker SitePageReaders() {
+    return [] {
+        return [reader = std::make_shared<PageReader>()](const std::string& path) {
+            return reader->ReadText(path);
+        };
+    };
+}
+
+}  // namespace
+
+void BuildHost::StyleSheetFailed(const Error& /*cause*/) {
+    ShowNotice(SearchBuilder::kCssNotice);
+}
+
+SearchBuilder::SearchBuilder(std::string program_folder, const ItemList& items, BuildHost& host)
+    : items_(items), host_(host), make_page_reader_(SitePageReaders()) {
+    SetProgramFolder(std::move(program_folder));
+}
+
+void SearchBuilder::SetProgramFolder(std::string program_folder) {
+    program_folder_ = std::move(program_folder);
+    data_folder_ = DataFolderFor(program_folder_);
+}
+
+void SearchBuilder::SetDataFolder(std::string data_folder) {
+    data_folder_ = std::move(data_folder);
+}
+
+std::string SearchBuilder::PreviewFolder() const {
+    return PreviewFolderFor(program_folder_);
+}
+
+void SearchBuilder::SetPageTextReaders(PageTextReaderMaker make_reader) {
+    make_page_reader_ = std::move(make_reader);
+}
+
+void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
+    link_folder_ = std::move(link_folder);
+}
+
+std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) const {
+    std::vector<PageToRead> pages;
+    if (!make_page_reader_) {
+        return pages;
+    }
+    const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
+    std::unordered_set<std::string> seen;
+    for (int item = 1; item <= items_.ItemCount(); ++item) {
+        std::optional<std::string> path = LocalPagePath(items_.CellsOfItem(item).link, link_folder);
+        if (path && seen.insert(*path).second) {
+            pages.push_back({item, std::move(*path)});
+        }
+    }
+    return pages;
+}
+
+bool SearchBuilder::WriteTextIndex(const std::string& target_folder,
+                                   const std::vector<PageToRead>& pages) {
+    TextIndexWriter index(target_folder);
+    ReadPagesInOrder(
+        pages, make_page_reader_,
+        [&index](const PageToRead& page, const PageText& text) { index.AddPage(page.item, text); },
+        [this](const PageToRead& page, const Error& error) {
+            pages_report_.skipped.emplace_back(page.path, error.Detailed());
+        });
+    index.Finish();
+    pages_report_.read = index.PageCount();
+    return index.PageCount() > 0;
+}
+
+void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
+    pages_report_ = {};
+    const std::vector<PageToRead> pages = PagesToRead(target_folder);
+    // Both templates are read before anything is written: whether the full-text one is used is
+    // known only once the pages are read. The script goes to its file as it is made: at a
+    // million items it is larger than the list.
+    ScriptInputs inputs{data_folder_, &items_, host_.TagLines()};
+    const ScriptAssembly script(inputs);
+    std::optional<ScriptAssembly> full_text_script;
+    if (!pages.empty()) {
+        inputs.engine_template = kFullTextTemplate;
+        full_text_script.emplace(inputs);
+    }
+    {
+        const FolderLock lock(target_folder);
+        // With no page read, the index writer removes an earlier index.
+        const bool indexed = WriteTextIndex(target_folder, pages);
+        const ScriptAssembly& chosen = indexed ? *full_text_script : script;
+        WriteStreamed(target_folder + "engine.js",
+                      [&chosen](ByteSink& sink) { chosen.WriteTo(sink); });
+        WriteText(target_folder + "index.html",
+                  IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
+        WriteStyleSheet(target_folder);
+    }
+    host_.Navigate("file://" + target_folder + "index.html");
+}
+
+void SearchBuilder::WriteStyleSheet(const std::string& target_folder) {
+    // The style sheet is the one step whose failure does not stop the build: the page works
+    // without it, so the user is told and still gets the preview.
+    try {
+        TextBuffer style_sheet;
+        style_sheet.LoadFromFile(host_.Style().SheetPath(data_folder_));
+        style_sheet.SaveToFile(target_folder + "style.css");
+    } catch (const Error& error) {
+        host_.StyleSheetFailed(error);
+    }
+}
+
+void SearchBuilder::PreviewBuild() {
+    const std::string folder = PreviewFolder();
+    // Only a preview folder in the user's cache can be missing (temp/ beside the program is
+    // used only when it exists), and what is made there is the user's alone.
+    MakeFolderPath(folder, FolderAccess::kOwnerOnly);
+    BuildSearchFiles(folder);
+}
+
+void SearchBuilder::ExportBuild() {
+    const std::optional<std::string> chosen = host_.ChooseExportFile();
+    if (!chosen) {
+        return;
+    }
+    const std::string folder = TrimToFolder(*chosen) + std::string(kExportFolderName);
+    MakeFolder(folder);
+    BuildSearchFiles(folder + "/");
+}
+
+std::string IndexPageText(std::string_view title, std::string_view button_caption) {
+    std::string page;
+    page.reserve(334 + title.size() + button_caption.size());
+    page += R"html(<link rel=stylesheet href="style.css" type="text/css"><html><head><title>)html";
+    page += title;
+    page += R"html(</title></head><body><script src="engine.js"></script>)html";
+    page += R"html(<table><tr><td><form method="POST" name="form1"><p>)html";
+    page += R"html(<input type="text" name="sub" size="20" class="text">)html";
+    page += R"html(&nbsp;<input type="button" class="button" name="Search" value=")html";
+    page += button_caption;
+    page += R"html(" onClick="dolt()"></form></body></html>)html";
+    return page;
+}
+
+}  // namespace tolvane

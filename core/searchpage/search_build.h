@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/files/error.h"
+#include "core/files/line_list.h"
+#include "core/fulltext/page_texts.h"
+#include "core/items/item_list.h"
+#include "core/searchpage/style_choice.h"
+
+namespace tolvane {
+
+// The additional tags a new page starts with: one line crediting the search engine.
+inline constexpr std::string_view kDefaultTagLine = "<b>Search engine by Brakmoor Tolvane</b><br>";
+
+// What a build needs from outside the core: the Preview page's settings, the notice, the
+// export dialog and the browser view. The window binds it to its controls; the command line
+// and the tests bind their own.
+class BuildHost {
+  public:
+    virtual ~BuildHost() = default;
+    virtual std::string PageTitle() const = 0;      // the title field
+    virtual std::string ButtonCaption() const = 0;  // the button caption field
+    virtual LineList TagLines() const = 0;          // the tags editor, one displayed row a line
+    virtual StyleChoice Style() const = 0;          // the style sheet to copy
+    virtual void ShowNotice(std::string_view text) = 0;
+    // The style step failed for `cause`: by default the notice "Can't load CSS file!" alone, as
+    // the window shows it.
+    virtual void StyleSheetFailed(const Error& cause);
+    // The export dialog: the chosen file name, or nothing when cancelled.
+    virtual std::optional<std::string> ChooseExportFile() = 0;
+    // The browser view's Navigate; may raise the view's error.
+    virtual void Navigate(const std::string& address) = 0;
+};
+
+// What the last build did with the pages its items link to.
+struct PagesReport {
+    int read = 0;  // pages in the full-text index
+    // Pages searched by their captions alone: each page's path and the reader's error text.
+    std::vector<std::pair<std::string, std::string>> skipped;
+};
+
+// The two builds and their shared sequence. Errors are `tolvane::Error`s with the texts the
+// user sees; only the style step turns its own errors into the notice "Can't load CSS file!".
+class SearchBuilder {
+  public:
+    static constexpr std::string_view kCssNotice = "Can't load CSS file!";
+
+    // `program_folder` is the folder of the program's file, ending with a separator (or
+    // empty); the templates and styles are looked for from there (DataFolderFor).
+    SearchBuilder(std::string program_folder, const ItemList& items, BuildHost& host);
+
+    // Sets the program's folder and the data folder found from it.
+    void SetProgramFolder(std::string program_folder);
+    const std::string& ProgramFolder() const { return program_folder_; }
+    // The folder holding system/ and Styles/, ending with a separator; set it to override the
+    // one found from the program's folder.
+    void SetDataFolder(std::string data_folder);
+    // PreviewFolderFor(ProgramFolder()), worked out anew for each preview build.
+    std::string PreviewFolder() const;
+
+    // How the builds read the pages their items link to, for the full-text index: the maker of
+    // a reader for each reading thread; by default core/site's PageReader (ReadText). Without
+    // one (`tolvane-build --captions-only` sets none) every item is searched by its caption
+    // alone; tests set stand-ins.
+    void SetPageTextReaders(PageTextReaderMaker make_reader);
+    // The folder the items' relative links are counted from (ending with a separator); none
+    // (the default): the folder the build writes into, which is right for the export and the
+    // command line. The window's preview is to set the export folder of the site last dropped
+    // or scanned, so that it finds the pages the export would; knowing none, it leaves it unset
+    // and finds the pages the links name from the preview folder (usually none).
+    void SetLinkFolder(std::optional<std::string> link_folder);
+    // The pages of the last build.
+    const PagesReport& LastPagesReport() const { return pages_report_; }
+
+    // Writes engine.js, index.html and style.css into `target_folder` (ending with a
+    // separator), then navigates the browser view to "file://" + target + "index.html". With a
+    // page text reader, the local web pages the items link to (LocalPagePath, counted from the
+    // link folder) are read and their text indexed into "tolvane-index/" (TextIndexWriter),
+    // and engine.js is made from the full-text template when at least one was read; a page that
+    // cannot be read is searched by its caption alone (LastPagesReport). A build that reads no
+    // page writes the three files alone and removes an earlier index. Everything is written
+    // under a lock on the folder (FolderLock), so that builds into one folder at the same time
+    // leave one build's whole set, never a mix; the index before engine.js.
+    void BuildSearchFiles(const std::string& target_folder);
+    // The preview build: creates PreviewFolder() when missing, then builds into it.
+    void PreviewBuild();
+    // The export build: asks for a location, creates "Tolvane Project" there when missing, builds
+    // into it. Cancelling does nothing.
+    void ExportBuild();
+
+  private:
+    void WriteStyleSheet(const std::string& target_folder);
+    // The local pages the items link to, each once, for the first item linking to it.
+    std::vector<PageToRead> PagesToRead(const std::string& target_folder) const;
+    // Reads `pages` into the index of `target_folder`; whether at least one was read.
+    bool WriteTextIndex(const std::string& target_folder, const std::vector<PageToRead>& pages);
+
+    std::string program_folder_;
+    std::string data_folder_;
+    const ItemList& items_;
+    BuildHost& host_;
+    PageTextReaderMaker make_page_reader_;
+    std::optional<std::string> link_folder_;
+    PagesReport pages_report_;
+};
+
+// The one-line index.html for a page title and a search button caption, unescaped: 351 bytes
+// for the defaults. Its markup and the unescaped texts stay as they are on purpose
+// (docs/kept-on-purpose.md).
+std::string IndexPageText(std::string_view title, std::string_view button_caption);
+
+}  // namespace tolvane

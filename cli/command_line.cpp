@@ -15,7 +15,8 @@ enum class OptionKind {
     kData,
     kScan,
     kLinkPrefix,
-    kSaveList
+    kSaveList,
+    kSiteFolder
 };
 
 struct OptionSpec {
@@ -35,6 +36,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "scan", OptionKind::kScan, true},
     {'\0', "link-prefix", OptionKind::kLinkPrefix, false},
     {'\0', "save-list", OptionKind::kSaveList, true},
+    {'\0', "site-folder", OptionKind::kSiteFolder, true},
 };
 
 const OptionSpec* FindLong(std::string_view name) {
@@ -104,6 +106,9 @@ void Apply(CommandLine& line, OptionKind kind, const std::string& value) {
         case OptionKind::kSaveList:
             line.saved_list_file = value;
             break;
+        case OptionKind::kSiteFolder:
+            line.published_folder = value;
+            break;
     }
 }
 
@@ -139,7 +144,8 @@ OptionWord ReadOptionWord(const std::string& argument) {
 
 // "--help=x", "-hx", "--version=x": the options that take no value, given one.
 void RefuseJoinedValue(const std::string& argument) {
-    for (const std::string_view name : {"--help", "-h", "--version", "--captions-only"}) {
+    for (const std::string_view name :
+         {"--help", "-h", "--version", "--captions-only", "--read-closed-pages"}) {
         if (argument.starts_with(name)) {
             const char next = argument[name.size()];
             if (next == '=' || (name == "-h" && next != '\0')) {
@@ -182,6 +188,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.captions_only = true;
             continue;
         }
+        if (argument == "--read-closed-pages") {
+            line.read_closed_pages = true;
+            continue;
+        }
         const OptionWord word = ReadOptionWord(argument);
         std::string value;
         if (word.joined_value) {
@@ -218,9 +228,11 @@ std::string HelpText() {
 Builds a search page (engine.js, index.html, style.css) from an item list, from the web
 pages of a site folder, or from both. The text of the local web pages the items link to
 is searched too: a link that is a relative path, counted from the output folder, or a
-file: address, naming a readable .html, .htm, .shtml or .xhtml file. Their full-text
-index goes into tolvane-index/ beside the three files; a page that cannot be read is
-searched by its caption alone, and named and counted on standard error.
+file: address, naming a .html, .htm, .shtml or .xhtml file. Their full-text index goes
+into tolvane-index/ beside the three files. Only what a visitor could open is read: pages
+in the site folder that others may read and no .htaccess closes. A page that is left out
+or cannot be read is searched by its caption alone, and named and counted on standard
+error.
 
   LIST                an item list file; "-" reads standard input
   -o, --output DIR    folder to write the three files into; created, with its parents,
@@ -251,6 +263,13 @@ searched by its caption alone, and named and counted on standard error.
       --save-list FILE
                       also write the items the page is built from as a list file
                       (".til" is added to a new name without it, as in the window)
+      --site-folder DIR
+                      the folder the site's visitors see; default: SITE_DIR with
+                      --scan, else the output folder, or its parent when the output
+                      folder is a "Tolvane Project" folder
+      --read-closed-pages
+                      read the linked pages left out above all the same (outside the
+                      site folder, closed to other users or by an .htaccess file)
       --captions-only search the items' captions alone: read none of the pages they
                       link to, write no full-text index (and remove an earlier one)
   -h, --help          show this text
@@ -261,12 +280,13 @@ export writes, and every result links to its page:
 
   tolvane-build --scan SITE_DIR -o "SITE_DIR/Tolvane Project"
 
-A list in UTF-16 (with its byte-order mark) is read as text; a NUL byte ends a list, which is
-told on standard error. A LIST or --tags FILE that is no regular file is read up to 256 MiB.
+A list in UTF-16 (with its byte-order mark) is read as text; a list holding a NUL byte is
+refused and nothing is written. A LIST or --tags FILE that is no regular file is read up to
+256 MiB. The search page never replaces a page an item links to.
 
 Exit status: 0 when all three files are written (pages searched by their captions alone
-change nothing), 1 on an error (also when only the style
-sheet could not be loaded, or a NUL byte ended the list), 2 for bad usage.
+change nothing), 1 on an error (also when only the style sheet could not be loaded), 2 for
+bad usage.
 )";
 }
 

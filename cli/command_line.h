@@ -19,6 +19,8 @@ namespace tolvane {
 //     --scan SITE_DIR     items from the web pages of a site folder, after those of LIST if given
 //     --link-prefix TEXT  what the scanned pages' links begin with; default "../"
 //     --save-list FILE    also write the items the page is built from as a list file
+//     --site-folder DIR   the folder the site's visitors see: only pages below it are read
+//     --read-closed-pages read the linked pages left out as closed to visitors all the same
 //     --captions-only     read none of the pages the items link to: no full-text index
 //     -o, --output DIR    folder to write into; created with its parents; default: current folder
 //     -t, --title TEXT    page title; default "Site Search"
@@ -32,9 +34,9 @@ namespace tolvane {
 // A value follows its option as the next argument, or joined: "--title=Find", "-tFind",
 // "-t=Find". "--"
 // ends the options, so that a LIST beginning with "-" can be named. The last of a repeated
-// option counts. --captions-only takes no value. -h/--help and --version end the parsing where they
-// stand: what follows them is not looked at and no LIST is needed. Without --scan, LIST must be
-// given.
+// option counts. --captions-only and --read-closed-pages take no value. -h/--help and --version end
+// the parsing where they stand: what follows them is not looked at and no LIST is needed. Without
+// --scan, LIST must be given.
 struct CommandLine {
     std::string list_file;      // "-" for standard input; "" only with a site folder
     std::string output_folder;  // "" for the current folder
@@ -48,6 +50,10 @@ struct CommandLine {
     std::string link_prefix = std::string(kDefaultLinkPrefix);
     std::optional<std::string> saved_list_file;  // none: no list written
     bool captions_only = false;                  // no page read, no full-text index
+    // The site's folder, for which pages are published; none: the scanned folder, else worked
+    // out from the output folder (SearchBuilder::SiteFolderFor).
+    std::optional<std::string> published_folder;
+    bool read_closed_pages = false;
     bool show_help = false;
     bool show_version = false;
 };

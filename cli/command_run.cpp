@@ -6,6 +6,7 @@
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/command_line.h"
@@ -115,20 +116,6 @@ ListReading ReadStandardInput(std::istream& input) {
     return ReadListBytes(ByteBlock::CopyOf(text), "standard input");
 }
 
-// Whether this run writes the file `list_file`: the saved list, or one of the three output
-// files. Such a list is read into memory rather than mapped, as a mapped file that is then
-// written in place (in a folder that refuses new files) would be pulled away under the build.
-bool WrittenByThisRun(const CommandLine& line, const std::string& list_file) {
-    const std::string target = WithSeparator(line.output_folder);
-    std::vector<std::string> written = {target + "engine.js", target + "index.html",
-                                        target + "style.css"};
-    if (line.saved_list_file) {
-        written.push_back(ListSaveTarget(*line.saved_list_file));
-    }
-    return std::any_of(written.begin(), written.end(),
-                       [&](const std::string& file) { return SameFile(file, list_file); });
-}
-
 ListReading ReadListArgument(const CommandLine& line, std::istream& input) {
     if (line.list_file.empty()) {
         return {};
@@ -136,14 +123,17 @@ ListReading ReadListArgument(const CommandLine& line, std::istream& input) {
     if (line.list_file == "-") {
         return ReadStandardInput(input);
     }
-    return ReadListFile(line.list_file, !WrittenByThisRun(line, line.list_file));
+    return ReadListFile(line.list_file);
 }
 
 // The scan's pages after the list's items. Pages that could not be read, were over the reader's
 // limits or were listed already are told on `errors`, each skipped page on a line of its own,
 // then the window's count line; they fail nothing. A site whose pages the output folder would
-// hold is refused.
-void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& items) {
+// hold is refused. Returns the file of each scanned page by its link, which the full text reads
+// whatever the links look like.
+std::unordered_map<std::string, std::string> AddScannedPages(const CommandLine& line,
+                                                             std::ostream& errors,
+                                                             ItemList& items) {
     SiteScanner scanner(line.link_prefix);
     scanner.ScanFolder(*line.site_folder);
     const std::string output = line.output_folder.empty() ? "." : line.output_folder;
@@ -167,29 +157,36 @@ void AddScannedPages(const CommandLine& line, std::ostream& errors, ItemList& it
     if (added.already_listed > 0 || scanner.UnreadableCount() > 0) {
         WriteErrorLine(errors, ScanReportText(added, scanner.UnreadableCount()));
     }
+    std::unordered_map<std::string, std::string> path_by_link;
+    for (std::size_t i = 0; i < scanner.Pages().size(); ++i) {
+        path_by_link.emplace(ItemList::StoredLink(scanner.Pages()[i].link), scanner.PagePaths()[i]);
+    }
+    return path_by_link;
 }
 
-// The items the page is built from: the list's, then the site's pages. Returns true when the
-// list's reading had to be told (a NUL byte ended it early).
-bool ReadItems(const CommandLine& line, std::istream& input, std::ostream& errors,
-               ItemList& items) {
+// The items the page is built from: the list's, then the site's pages. A list that a NUL byte
+// cuts short is refused before anything is written, so that the former page stays whole.
+// Returns the scanned pages' files by their links.
+std::unordered_map<std::string, std::string> ReadItems(const CommandLine& line, std::istream& input,
+                                                       std::ostream& errors, ItemList& items) {
     ListReading reading = ReadListArgument(line, input);
-    items.SetItemLines(std::move(reading.lines));
     if (!reading.notice.empty()) {
-        WriteErrorLine(errors, reading.notice);
+        throw Error(reading.notice + " Nothing was built");
     }
+    items.SetItemLines(std::move(reading.lines));
+    std::unordered_map<std::string, std::string> scanned;
     if (line.site_folder) {
-        AddScannedPages(line, errors, items);
+        scanned = AddScannedPages(line, errors, items);
     }
     if (line.saved_list_file) {
         SaveList(items, *line.saved_list_file);
     }
-    return !reading.notice.empty();
+    return scanned;
 }
 
-// The linked pages that could not be read, each on a line of its own, then the pages read and
-// skipped: "Read 530 pages; skipped 2.". Those are searched by their captions alone and fail
-// nothing.
+// The linked pages that were left out or could not be read, each on a line of its own, then the
+// pages read and skipped: "Read 530 pages of the site folder "/srv/site"; skipped 2.". Those are
+// searched by their captions alone and fail nothing.
 void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
     if (report.skipped.empty()) {
         return;
@@ -198,15 +195,15 @@ void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
         WriteErrorLine(errors, ErrorBoxText(reason));
     }
     const std::string pages = report.read == 1 ? " page" : " pages";
-    WriteErrorLine(errors, "Read " + std::to_string(report.read) + pages + "; skipped " +
+    WriteErrorLine(errors, "Read " + std::to_string(report.read) + pages +
+                               " of the site folder \"" + report.site_folder + "\"; skipped " +
                                std::to_string(report.skipped.size()) + ".");
 }
 
 int Build(const CommandLine& line, const std::string& program_folder, std::istream& input,
           std::ostream& errors) {
-    // The list is only read here, never edited: a list file is mapped rather than copied in.
     ItemList items;
-    const bool list_told = ReadItems(line, input, errors, items);
+    std::unordered_map<std::string, std::string> scanned = ReadItems(line, input, errors, items);
     LineList tags = line.tags_file ? ReadLines(*line.tags_file) : LineList{kDefaultTagLine};
 
     const std::string target = WithSeparator(line.output_folder);
@@ -219,9 +216,14 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
     if (line.captions_only) {
         builder.SetPageTextReaders(nullptr);
     }
+    builder.SetScannedPages(std::move(scanned));
+    if (line.published_folder || line.site_folder) {
+        builder.SetSiteFolder(WithSeparator(line.published_folder.value_or(*line.site_folder)));
+    }
+    builder.SetReadClosedPages(line.read_closed_pages);
     builder.BuildSearchFiles(target);
     TellSkippedPages(builder.LastPagesReport(), errors);
-    return host.NoticeShown() || list_told ? kExitFailed : kExitBuilt;
+    return host.NoticeShown() ? kExitFailed : kExitBuilt;
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 namespace tolvane {
 
 // A block of bytes that is filled once and then only read: a file's bytes read into memory that
-// was never zero-filled first, or the file itself mapped read-only. Either way the bytes are the
-// file's with no copy in between, which at a million lines is the larger part of a read's cost.
+// was never zero-filled first, with no copy in between, which at a million lines is the larger
+// part of a read's cost. (A file is never mapped instead: another program may cut it short
+// while the block lives, and the reader would die of SIGBUS.)
 // Copies share the bytes: nothing ever writes to them after the block is made.
 class ByteBlock {
   public:
@@ -17,9 +18,6 @@ class ByteBlock {
     ByteBlock(std::unique_ptr<char[]> bytes, std::size_t size);
     // A block holding a copy of `bytes`.
     static ByteBlock CopyOf(std::string_view bytes);
-    // The first `size` bytes of the file open as `fd`, mapped read-only; an empty block when the
-    // system cannot map it (the caller then reads the file instead).
-    static ByteBlock MapReadOnly(int fd, std::size_t size);
 
     const char* data() const { return bytes_.get(); }
     std::size_t size() const { return size_; }

@@ -26,6 +26,9 @@ bool FileExists(const std::string& path);
 // True when `path` names an existing folder (links followed).
 bool FolderExists(const std::string& path);
 
+// True when `path` itself is a symbolic link (whether or not it leads anywhere).
+bool IsLink(const std::string& path);
+
 // The real path of `path`: absolute, with every link, "." and ".." resolved; "" when it has
 // none (it does not exist, a dangling link, a loop).
 std::string RealPath(const std::string& path);

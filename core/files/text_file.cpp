@@ -449,6 +449,23 @@ FileReader::FileReader(const std::string& path) : path_(path) {
     fd_ = OpenForReading(path, info).Release();
 }
 
+FileReader::FileReader(const std::string& path, const FileIdentity& listed) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd_ < 0 && errno != ELOOP) {
+        ThrowOpenError(path, errno);
+    }
+    struct stat info {};
+    const bool same = fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) &&
+                      FileIdentity{info.st_dev, info.st_ino} == listed;
+    if (!same) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        throw Error("Cannot open file \"" + AbsolutePath(path) +
+                    "\". It changed after it was listed");
+    }
+}
+
 FileReader::~FileReader() {
     ::close(fd_);
 }
@@ -536,19 +553,6 @@ void SetUnnamedFilesAllowed(bool allowed) {
     unnamed_files_allowed = allowed;
 }
 
-ByteBlock MapFileBytes(const std::string& path) {
-    struct stat info {};
-    const FileDescriptor file = OpenForReading(path, info);
-    if (S_ISREG(info.st_mode)) {
-        ByteBlock mapped =
-            ByteBlock::MapReadOnly(file.get(), static_cast<std::size_t>(info.st_size));
-        if (!mapped.empty()) {
-            return mapped;
-        }
-    }
-    return ReadToEnd(path, file.get(), info);
-}
-
 std::string ReadTextWithoutNul(const std::string& path) {
     const ByteBlock bytes = ReadFileBytes(path);
     const std::string_view text = bytes.View();
@@ -561,12 +565,17 @@ std::string ReadTextWithoutNul(const std::string& path) {
     return std::string(text);
 }
 
+// The window's "Stream write error", with a detailed text that names `path` and the cause.
+[[noreturn]] void ThrowNamedWriteError(const std::string& path, int error_number) {
+    throw Error(WriteError(error_number).what(), "Cannot write file \"" + AbsolutePath(path) +
+                                                     "\". " + SystemErrorText(error_number));
+}
+
 void WriteStreamed(const std::string& path, const std::function<void(ByteSink&)>& produce) {
     try {
         WriteStreamedBare(path, produce);
     } catch (const WriteError& error) {
-        throw Error(error.what(), "Cannot write file \"" + AbsolutePath(path) + "\". " +
-                                      SystemErrorText(error.ErrorNumber()));
+        ThrowNamedWriteError(path, error.ErrorNumber());
     }
 }
 
@@ -589,18 +598,15 @@ void WriteNewFile(const std::string& path, std::string_view text) {
     if (!file.valid()) {
         ThrowCreateError(path, errno);
     }
-    if (!WriteAll(file.get(), text)) {
-        ThrowWriteError(errno);
-    }
-    if (!file.Close()) {
-        ThrowWriteError(errno);
+    if (!WriteAll(file.get(), text) || !file.Close()) {
+        ThrowNamedWriteError(path, errno);
     }
 }
 
 void SyncFileSystem(const std::string& folder) {
     const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || ::syncfs(directory.get()) != 0) {
-        ThrowWriteError(errno);
+        ThrowNamedWriteError(folder, errno);
     }
 }
 

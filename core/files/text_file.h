@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,23 @@ std::string SystemErrorText(int error_number);
 // Raises the "Cannot open file" error for `path` and the operating system's `error_number`.
 [[noreturn]] void ThrowOpenError(const std::string& path, int error_number);
 
+// Which file a path named when it was looked at: the same device and inode is the same file,
+// whatever was renamed, linked or swapped in its place since.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // A file opened for reading in steps, for readers that need only its beginning. Opening and
 // reading fail with "Cannot open file" (a folder too, as EISDIR).
 class FileReader {
   public:
     explicit FileReader(const std::string& path);
+    // Opens `path` only if it is still the regular file `listed`: a link put in its place is not
+    // followed and a named pipe is not waited on. Else fails with "Cannot open file "<path>". It
+    // changed after it was listed".
+    FileReader(const std::string& path, const FileIdentity& listed);
     ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
@@ -61,12 +74,6 @@ std::string ReadText(const std::string& path);
 
 // The file read as a list of lines (LineList::Split's rules).
 LineList ReadLines(const std::string& path);
-
-// The bytes of a file that is only read: a regular file is mapped read-only rather than read
-// (other files are read, as ReadFileBytes does). The block then shows the file as it is while
-// the block lives, so the file must not be cut short meanwhile; opening fails as ReadFileBytes
-// does.
-ByteBlock MapFileBytes(const std::string& path);
 
 // The file's text, which must hold no NUL byte (a script template cut at one would break the
 // page). Errors: as ReadFileBytes, and "Cannot use file "<path>". It holds a NUL byte at

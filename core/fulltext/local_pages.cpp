@@ -1,7 +1,6 @@
 #include "core/fulltext/local_pages.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -71,10 +70,9 @@ std::string AddressedPath(std::string_view address, const std::string& link_fold
     return rest.starts_with('/') ? PercentDecoded(rest) : std::string();
 }
 
-bool IsReadableRegularFile(const std::string& path) {
+bool IsRegularFile(const std::string& path) {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           access(path.c_str(), R_OK) == 0;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -91,7 +89,7 @@ std::optional<std::string> LocalPagePath(std::string_view link, const std::strin
     if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    if (!IsWebPageName(path) || !IsReadableRegularFile(path)) {
+    if (!IsWebPageName(path) || !IsRegularFile(path)) {
         return std::nullopt;
     }
     std::string real = RealPath(path);

@@ -18,9 +18,9 @@ namespace tolvane {
 // `link` is the link as the list keeps it: "&#61;" stands for "=" (ItemList::TypedLink).
 //
 // The result is the page's canonical path (links followed, "." and ".." resolved), so that the
-// links of several items to one page give one path; nothing when the path names no readable
-// regular file ending in ".html", ".htm", ".shtml" or ".xhtml" (any letter case). Raises
-// nothing.
+// links of several items to one page give one path (one the user may not read too: its reading
+// then fails and names it); nothing when the path names no regular file ending in ".html", ".htm",
+// ".shtml" or ".xhtml" (any letter case). Raises nothing.
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder);
 
 }  // namespace tolvane

@@ -37,7 +37,7 @@ class PageQueue {
             }
             std::optional<ReadResult> result;
             try {
-                result.emplace(reader(pages_[index].path));
+                result.emplace(reader(pages_[index]));
             } catch (const Error& error) {
                 result.emplace(error);
             } catch (...) {

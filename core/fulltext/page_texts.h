@@ -5,21 +5,24 @@
 #include <vector>
 
 #include "core/files/error.h"
+#include "core/files/text_file.h"
 #include "core/site/page_reader.h"
 
 namespace tolvane {
-
-// Reads the text of the page at `path`; raises a `tolvane::Error` for a page it cannot read or
-// that is over its limits. One reader serves one thread.
-using PageTextReader = std::function<PageText(const std::string& path)>;
-// Makes a reader for each thread that reads pages (core/site's PageReader is one thread's).
-using PageTextReaderMaker = std::function<PageTextReader()>;
 
 // A page to read for the full-text index, and the item that links to it.
 struct PageToRead {
     int item;
     std::string path;
+    // The file that was listed at `path`: the reader opens only that (FileReader).
+    FileIdentity identity;
 };
+
+// Reads the text of `page`; raises a `tolvane::Error` for a page it cannot read or that is over
+// its limits. One reader serves one thread.
+using PageTextReader = std::function<PageText(const PageToRead& page)>;
+// Makes a reader for each thread that reads pages (core/site's PageReader is one thread's).
+using PageTextReaderMaker = std::function<PageTextReader()>;
 
 // Reads `pages` in two threads, each with a reader `make_reader` gives it, and hands each text to
 // `on_page` in the order of `pages`, on the calling thread, as soon as it and those before it are

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::string_view kDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
-constexpr int kFormat = 3;
+constexpr int kFormat = 4;
 
 // A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
 // UTF-8. U+2028 and U+2029 are escaped too: older scripts end a line at them.
@@ -210,7 +210,7 @@ TextIndexWriter::TextIndexWriter(std::string target_folder)
       index_folder_(target_folder_ + std::string(kFolderName) + "/") {}
 
 TextIndexWriter::~TextIndexWriter() {
-    if (!finished_ && !build_name_.empty()) {
+    if (!committed_ && !build_name_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(index_folder_ + build_name_, ignored);
     }
@@ -322,10 +322,12 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     AppendJsonString(values, Utf8Prefix(section.text, kMaxSectionCharacters));
     // A section without text (a title straight followed by a subheading, or section 0 holding
     // the description alone) shows its excerpt from the next text of its page: they share a
-    // piece, so that its result loads one piece and always finds that text.
-    const bool joined_to_previous = item == item_without_text_;
-    if (!text_piece_.empty() && !joined_to_previous &&
-        text_piece_.size() + 1 + values.size() > kTextPieceBytes) {
+    // piece, so that its result loads one piece and always finds that text. A long run of
+    // headings without text is cut all the same, so that no piece grows far past its size.
+    const std::size_t size_after = text_piece_.size() + 1 + values.size();
+    const bool joined_to_previous =
+        item == item_without_text_ && size_after <= kMostJoinedTextPieceBytes;
+    if (!text_piece_.empty() && !joined_to_previous && size_after > kTextPieceBytes) {
         WriteTextPiece();
     }
     item_without_text_ = HasVisibleText(section.text) ? 0 : item;
@@ -368,7 +370,13 @@ void TextIndexWriter::WriteRoutePiece() {
 
 const std::string& TextIndexWriter::BuildFolder() {
     if (build_name_.empty()) {
-        MakeFolder(WithoutTrailingSeparators(index_folder_));
+        const std::string index_folder = WithoutTrailingSeparators(index_folder_);
+        // The index is the build's own: a linked folder could be anyone's.
+        if (IsLink(index_folder)) {
+            throw Error("Cannot write the full-text index into \"" + AbsolutePath(index_folder) +
+                        "\": it is a link to another folder. Remove the link and build again");
+        }
+        MakeFolder(index_folder);
         std::string name;
         do {
             name = NewBuildName();
@@ -531,8 +539,6 @@ std::string TextIndexWriter::ManifestText() const {
 
 void TextIndexWriter::Finish() {
     if (page_count_ == 0) {
-        RemoveTextIndex(target_folder_);
-        finished_ = true;
         return;
     }
     if (!text_piece_.empty()) {
@@ -542,30 +548,42 @@ void TextIndexWriter::Finish() {
         WriteRoutePiece();
     }
     WriteWordPieces();
-    // The pieces are on the disk before the manifest names them.
+    WriteNewFile(index_folder_ + BuildFolder() + "/" + std::string(kManifestName), ManifestText());
+    // Everything is on the disk before engine.js names the build.
     SyncFileSystem(index_folder_ + BuildFolder());
-    WriteText(index_folder_ + "manifest.js", ManifestText());
-    finished_ = true;
-    // The former pieces, and those of builds killed before their manifest. A folder that cannot
-    // be removed now is removed by a later build.
+}
+
+void TextIndexWriter::RemoveFormerBuilds() {
+    committed_ = true;
+    if (IsLink(WithoutTrailingSeparators(index_folder_))) {
+        return;
+    }
+    // Former builds' folders, those of builds killed before engine.js named them, and the
+    // manifest of the former layout. A folder that cannot be removed now is removed by a later
+    // build; nothing else in the folder is touched.
     std::error_code error;
     for (std::filesystem::directory_iterator entry(index_folder_, error), end;
          !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         std::error_code ignored;
-        if (entry->is_directory(ignored) && entry->path().filename() != build_name_) {
+        const bool real_folder =
+            entry->symlink_status(ignored).type() == std::filesystem::file_type::directory;
+        if ((real_folder && IsBuildName(name) && name != build_name_) ||
+            (name == kManifestName && !real_folder)) {
             std::filesystem::remove_all(entry->path(), ignored);
         }
     }
+    if (build_name_.empty()) {
+        // rmdir: only an empty folder goes.
+        ::rmdir(WithoutTrailingSeparators(index_folder_).c_str());
+    }
 }
 
-void RemoveTextIndex(const std::string& target_folder) {
-    std::error_code error;
-    std::filesystem::remove_all(target_folder + std::string(TextIndexWriter::kFolderName), error);
-    if (error) {
-        throw Error("Cannot remove folder \"" + AbsolutePath(target_folder) +
-                    std::string(TextIndexWriter::kFolderName) + "\". " +
-                    SystemErrorText(error.value()));
-    }
+bool IsBuildName(std::string_view name) {
+    constexpr std::size_t kHexDigits = 12;
+    return name.size() == 1 + kHexDigits && name[0] == 'b' &&
+           std::all_of(name.begin() + 1, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace tolvane

@@ -15,21 +15,25 @@ namespace tolvane {
 
 // The full-text index of the pages the items link to, written into the folder "tolvane-index/"
 // beside the three files, as docs/full-text-index.md lays it out: word pieces, text pieces and
-// the manifest that names them.
+// the manifest that names them, all in a folder new to this build, "b" + 12 hex digits, which
+// engine.js names.
 //
 // Pages are added one at a time, in item order, and their text goes out to the text pieces as
-// it comes: only the words' postings and one piece of text are held, never the pages. The
-// pieces go into a folder new to this build, "b" + 12 hex digits; Finish then writes the
-// manifest (to a temporary name, renamed over the former one) and removes every other folder of
-// the index. A build that fails or is killed before that leaves the former manifest and its
-// pieces as they were; its own unfinished folder is removed when the writer is destroyed
-// unfinished, or by the next build.
+// it comes: only the words' postings and one piece of text are held, never the pages. Finish
+// writes the rest and puts it all on the disk; the build then writes engine.js naming
+// BuildName(), and only after that calls RemoveFormerBuilds. So a build that fails or is killed
+// at any moment leaves the former engine.js with its former index whole, or the new with the
+// new. An unfinished or uncommitted build's folder is removed when the writer is destroyed, or
+// by the next build.
 //
 // Errors: the file and folder errors of core/files ("Cannot create file ...", "Stream write
-// error", the folder errors), raised by AddPage and Finish.
+// error" naming the file in its detailed text, the folder errors), raised by AddPage and
+// Finish; "Cannot write the full-text index into ...: it is a link to another folder".
 class TextIndexWriter {
   public:
     static constexpr std::string_view kFolderName = "tolvane-index";
+    // In the build's folder: what the page reads first.
+    static constexpr std::string_view kManifestName = "manifest.js";
     // How every file of the index begins. The byte-order mark makes browsers read the file as
     // UTF-8 whatever the encoding of the page that loads it (from file://, a page without a
     // declared charset is read as Windows-1252, and so would its scripts be).
@@ -40,6 +44,9 @@ class TextIndexWriter {
     // A section never spans two text pieces, and a section without text shares its piece with
     // the next section of its page.
     static constexpr std::size_t kTextPieceBytes = 2 * 1024;
+    // Sections without text join the next section's piece up to this size (then a result of
+    // one of them shows no excerpt rather than load a huge piece).
+    static constexpr std::size_t kMostJoinedTextPieceBytes = 4 * kTextPieceBytes;
     // The text pieces that one routing piece finds: the manifest routes only to routing pieces,
     // so that it stays small however many text pieces a large site has.
     static constexpr int kTextPiecesPerRoute = 256;
@@ -63,9 +70,17 @@ class TextIndexWriter {
     void AddPage(int item, const PageText& page);
     int PageCount() const { return page_count_; }
 
-    // Writes the word pieces and the manifest, then removes the former pieces. With no page
-    // added, removes the index folder altogether (RemoveTextIndex).
+    // Writes the last pieces and the manifest into the build's folder, and puts everything on
+    // the disk. With no page added, writes nothing.
     void Finish();
+    // The build's folder in tolvane-index/, which engine.js is to name; "" when no page was
+    // added (the page then searches its captions alone).
+    const std::string& BuildName() const { return build_name_; }
+    // Called once engine.js is written: removes the folders of former builds (only folders
+    // named as a build names them, never a link) and the manifest of the former layout; and,
+    // when no page was added, the index folder if that leaves it empty. Errors are ignored: what
+    // cannot be removed now is removed by a later build.
+    void RemoveFormerBuilds();
 
   private:
     // How often a word occurs in one section, and which section that is.
@@ -125,7 +140,7 @@ class TextIndexWriter {
     std::string target_folder_;
     std::string index_folder_;
     std::string build_name_;
-    bool finished_ = false;
+    bool committed_ = false;  // engine.js names this build
     int page_count_ = 0;
     std::optional<std::string> lang_;  // the one language so far; "" once two disagree
     std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> word_numbers_;
@@ -148,9 +163,8 @@ class TextIndexWriter {
     std::vector<std::string> first_words_;
 };
 
-// Removes "tolvane-index/" from `target_folder` (ending with a separator), if there is one: a
-// build without pages leaves no index behind. Errors: "Cannot remove folder ...".
-void RemoveTextIndex(const std::string& target_folder);
+// True for the name of a build's folder in tolvane-index/: "b" and 12 lower-case hex digits.
+bool IsBuildName(std::string_view name);
 
 // The numbers of the index's strings (docs/full-text-index.md, "Numbers in strings"): five bits
 // a digit, higher digits first, each digit but the last 32 higher.

@@ -76,14 +76,14 @@ ListReading ReadListBytes(ByteBlock bytes, std::string_view shown_name) {
     return reading;
 }
 
-ListReading ReadListFile(const std::string& path, bool mapped) {
-    return ReadListBytes(mapped ? MapFileBytes(path) : ReadFileBytes(path), AbsolutePath(path));
+ListReading ReadListFile(const std::string& path) {
+    return ReadListBytes(ReadFileBytes(path), AbsolutePath(path));
 }
 
 std::string OpenList(ItemList& list, const std::string& path) {
     // The file is read and split completely before the list is touched, so a failed read
     // leaves the list as it was.
-    ListReading reading = ReadListFile(path, false);
+    ListReading reading = ReadListFile(path);
     list.SetItemLines(std::move(reading.lines));
     list.MarkUnmodified();
     return reading.notice;

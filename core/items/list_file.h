@@ -34,9 +34,9 @@ struct ListReading {
 // says so, naming `shown_name` and the line the byte stands in.
 ListReading ReadListBytes(ByteBlock bytes, std::string_view shown_name);
 
-// The same for the file at `path`, named by its absolute path; mapped (MapFileBytes) when
-// `mapped`, else read into memory. Errors: those of ReadFileBytes.
-ListReading ReadListFile(const std::string& path, bool mapped);
+// The same for the file at `path`, read into memory once and named by its absolute path.
+// Errors: those of ReadFileBytes.
+ListReading ReadListFile(const std::string& path);
 
 // Replaces the whole list by the lines of the file at `path`, as one change, and returns the
 // reading's notice ("" for none); the list then counts as unmodified. Errors: "Cannot open

@@ -15,6 +15,9 @@ constexpr std::string_view kCaptionLineStart = "Keyword [";
 constexpr std::string_view kLinkLineStart = "Address [";
 constexpr std::string_view kValueStart = "] = \"";
 constexpr std::string_view kValueEnd = "\"";
+// The line that names the full-text index's build (its folder in tolvane-index/).
+constexpr std::string_view kIndexBuildLineStart = "var TolvaneIndexBuild = \"";
+constexpr std::string_view kIndexBuildLineEnd = "\";";
 constexpr std::string_view kStatementStart = "MsgBox.document.write('";
 constexpr std::string_view kTagSeparator = " '+ ' ";
 constexpr std::string_view kStatementEnd = "<hr>');";
@@ -131,7 +134,7 @@ ScriptAssembly::ScriptAssembly(const ScriptInputs& inputs) : items_(*inputs.item
     });
 }
 
-void ScriptAssembly::WriteTo(ByteSink& script) const {
+void ScriptAssembly::WriteTo(ByteSink& script, std::string_view index_build) const {
     ReportingOutOfMemory([&] {
         LineWriter writer(script);
         writer.AppendText(heading_.Text());
@@ -139,6 +142,9 @@ void ScriptAssembly::WriteTo(ByteSink& script) const {
         AppendDecimal(count_line, static_cast<std::size_t>(items_.ItemCount()));
         writer.AppendLine(count_line);
         AppendItemLines(items_, writer);
+        if (!index_build.empty()) {
+            writer.AppendLine({kIndexBuildLineStart, index_build, kIndexBuildLineEnd});
+        }
         writer.AppendLinesOf(engine_.Text());
     });
 }

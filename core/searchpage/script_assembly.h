@@ -45,9 +45,12 @@ class ScriptAssembly {
     // a NUL byte, "Text exceeds memo capacity".
     explicit ScriptAssembly(const ScriptInputs& inputs);
 
-    // Appends the whole text of engine.js to `script`, by the text buffers' line rules.
+    // Appends the whole text of engine.js to `script`, by the text buffers' line rules. With
+    // `index_build` (the full-text index's build folder, TextIndexWriter::BuildName), a line
+    // after the item lines names it: `var TolvaneIndexBuild = "b0123456789ab";`, so that the
+    // page loads the index of its own build and no other.
     // Errors: "Text exceeds memo capacity", and whatever `script` raises.
-    void WriteTo(ByteSink& script) const;
+    void WriteTo(ByteSink& script, std::string_view index_build = {}) const;
 
     // The engine template as it ends engine.js: CR LF line breaks, the statement inserted.
     const std::string& EditedEngine() const { return engine_.Text(); }

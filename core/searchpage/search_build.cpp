@@ -10,10 +10,12 @@
 #include "core/files/program_folders.h"
 #include "core/files/text_file.h"
 #include "core/fulltext/local_pages.h"
+#include "core/fulltext/published_pages.h"
 #include "core/fulltext/text_index.h"
 #include "core/searchpage/script_assembly.h"
 #include "core/searchpage/text_buffer.h"
 #include "core/site/page_reader.h"
+#include "core/text/ascii.h"
 
 namespace tolvane {
 
@@ -22,8 +24,8 @@ namespace {
 // A PageReader for each thread that reads pages: one reader serves one thread at a time.
 PageTextReaderMaker SitePageReaders() {
     return [] {
-        return [reader = std::make_shared<PageReader>()](const std::string& path) {
-            return reader->ReadText(path);
+        return [reader = std::make_shared<PageReader>()](const PageToRead& page) {
+            return reader->ReadText(page.path, page.identity);
         };
     };
 }
@@ -60,25 +62,88 @@ void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
     link_folder_ = std::move(link_folder);
 }
 
-std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) const {
+void SearchBuilder::SetSiteFolder(std::optional<std::string> site_folder) {
+    site_folder_ = std::move(site_folder);
+}
+
+void SearchBuilder::SetScannedPages(std::unordered_map<std::string, std::string> path_by_link) {
+    scanned_pages_ = std::move(path_by_link);
+}
+
+std::string SearchBuilder::SiteFolderFor(const std::string& target_folder) const {
+    if (site_folder_) {
+        return *site_folder_;
+    }
+    const std::string link_folder = WithoutTrailingSeparators(link_folder_.value_or(target_folder));
+    const std::string parent = TrimToFolder(link_folder);
+    return link_folder.substr(parent.size()) == kExportFolderName ? parent : link_folder + "/";
+}
+
+std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
+                                                         const std::string& link_folder) const {
+    const auto scanned = scanned_pages_.find(std::string(link));
+    if (scanned != scanned_pages_.end()) {
+        std::string real = RealPath(scanned->second);
+        return real.empty() ? std::nullopt : std::optional<std::string>(std::move(real));
+    }
+    return LocalPagePath(link, link_folder);
+}
+
+std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) {
     std::vector<PageToRead> pages;
     if (!make_page_reader_) {
         return pages;
     }
     const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
+    pages_report_.site_folder =
+        WithoutTrailingSeparators(AbsolutePath(SiteFolderFor(target_folder)));
+    PublishedPages published(pages_report_.site_folder);
     std::unordered_set<std::string> seen;
     for (int item = 1; item <= items_.ItemCount(); ++item) {
-        std::optional<std::string> path = LocalPagePath(items_.CellsOfItem(item).link, link_folder);
-        if (path && seen.insert(*path).second) {
-            pages.push_back({item, std::move(*path)});
+        std::optional<std::string> path =
+            LinkedPagePath(items_.CellsOfItem(item).link, link_folder);
+        if (!path || !seen.insert(*path).second) {
+            continue;
         }
+        const std::optional<std::string> left_out =
+            read_closed_pages_ ? std::nullopt : published.WhyLeftOut(*path);
+        const std::optional<FileIdentity> identity = IdentityOfFile(*path);
+        if (left_out || !identity) {
+            pages_report_.skipped.emplace_back(
+                *path, "Skipped page \"" + *path + "\": " + left_out.value_or("it is gone"));
+            continue;
+        }
+        pages.push_back({item, std::move(*path), *identity});
     }
     return pages;
 }
 
-bool SearchBuilder::WriteTextIndex(const std::string& target_folder,
-                                   const std::vector<PageToRead>& pages) {
-    TextIndexWriter index(target_folder);
+void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder) const {
+    const std::string written_page = RealPath(target_folder + "index.html");
+    if (written_page.empty()) {
+        return;
+    }
+    const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
+    constexpr std::string_view kPageName = "index.html";
+    for (int item = 1; item <= items_.ItemCount(); ++item) {
+        const std::string_view link = items_.CellsOfItem(item).link;
+        const std::string_view address = link.substr(0, link.find_first_of("?#"));
+        // Only a link ending in the page's name can name it: a million links are not looked up.
+        if (address.size() < kPageName.size() ||
+            !StartsWithNoCase(address.substr(address.size() - kPageName.size()), kPageName)) {
+            continue;
+        }
+        if (LinkedPagePath(link, link_folder) == written_page) {
+            const std::string folder = WithoutTrailingSeparators(AbsolutePath(target_folder));
+            throw Error("Cannot write the search page into \"" + folder +
+                        "\": its index.html is a page of the site, which item " +
+                        std::to_string(item) + " links to. Write it into \"" + folder + "/" +
+                        std::string(kExportFolderName) + "\" instead");
+        }
+    }
+}
+
+void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<PageToRead>& pages) {
     ReadPagesInOrder(
         pages, make_page_reader_,
         [&index](const PageToRead& page, const PageText& text) { index.AddPage(page.item, text); },
@@ -87,11 +152,11 @@ bool SearchBuilder::WriteTextIndex(const std::string& target_folder,
         });
     index.Finish();
     pages_report_.read = index.PageCount();
-    return index.PageCount() > 0;
 }
 
 void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     pages_report_ = {};
+    RefuseToReplaceLinkedPage(target_folder);
     const std::vector<PageToRead> pages = PagesToRead(target_folder);
     // Both templates are read before anything is written: whether the full-text one is used is
     // known only once the pages are read. The script goes to its file as it is made: at a
@@ -105,11 +170,15 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     }
     {
         const FolderLock lock(target_folder);
-        // With no page read, the index writer removes an earlier index.
-        const bool indexed = WriteTextIndex(target_folder, pages);
+        TextIndexWriter index(target_folder);
+        ReadTextIndex(index, pages);
+        // engine.js names the index it goes with, and replaces the former one whole: until it
+        // does, the former engine.js goes with the former index, which stays until then.
+        const bool indexed = index.PageCount() > 0;
         const ScriptAssembly& chosen = indexed ? *full_text_script : script;
         WriteStreamed(target_folder + "engine.js",
-                      [&chosen](ByteSink& sink) { chosen.WriteTo(sink); });
+                      [&](ByteSink& sink) { chosen.WriteTo(sink, index.BuildName()); });
+        index.RemoveFormerBuilds();
         WriteText(target_folder + "index.html",
                   IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
         WriteStyleSheet(target_folder);

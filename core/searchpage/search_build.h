@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/files/error.h"
 #include "core/files/line_list.h"
 #include "core/fulltext/page_texts.h"
+#include "core/fulltext/text_index.h"
 #include "core/items/item_list.h"
 #include "core/searchpage/style_choice.h"
 
@@ -38,7 +40,8 @@ class BuildHost {
 
 // What the last build did with the pages its items link to.
 struct PagesReport {
-    int read = 0;  // pages in the full-text index
+    int read = 0;             // pages in the full-text index
+    std::string site_folder;  // the folder whose pages were read (SiteFolderFor), as given
     // Pages searched by their captions alone: each page's path and the reader's error text.
     std::vector<std::pair<std::string, std::string>> skipped;
 };
@@ -73,18 +76,36 @@ class SearchBuilder {
     // or scanned, so that it finds the pages the export would; knowing none, it leaves it unset
     // and finds the pages the links name from the preview folder (usually none).
     void SetLinkFolder(std::optional<std::string> link_folder);
+    // The site's folder: only pages below it that a visitor could open are read into the index
+    // (PublishedPages); the others are left out and named in LastPagesReport. None (the
+    // default): the link folder's parent when the link folder is the site's "Tolvane Project"
+    // (where the export goes), else the link folder itself.
+    void SetSiteFolder(std::optional<std::string> site_folder);
+    // Reads the pages left out as closed (outside the site folder, closed to visitors) all the
+    // same, for a user who means to publish them.
+    void SetReadClosedPages(bool read) { read_closed_pages_ = read; }
+    // The files a scan found, by their items' links as the list keeps them
+    // (ItemList::StoredLink): an item with such a link is read from that file, whatever the
+    // link folder and the links' prefix ("https://example.com/").
+    void SetScannedPages(std::unordered_map<std::string, std::string> path_by_link);
+    // The site folder of the next build, as SetSiteFolder describes it, for `target_folder`.
+    std::string SiteFolderFor(const std::string& target_folder) const;
     // The pages of the last build.
     const PagesReport& LastPagesReport() const { return pages_report_; }
 
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
     // separator), then navigates the browser view to "file://" + target + "index.html". With a
     // page text reader, the local web pages the items link to (LocalPagePath, counted from the
-    // link folder) are read and their text indexed into "tolvane-index/" (TextIndexWriter),
-    // and engine.js is made from the full-text template when at least one was read; a page that
-    // cannot be read is searched by its caption alone (LastPagesReport). A build that reads no
-    // page writes the three files alone and removes an earlier index. Everything is written
-    // under a lock on the folder (FolderLock), so that builds into one folder at the same time
-    // leave one build's whole set, never a mix; the index before engine.js.
+    // link folder) that the site publishes are read and their text indexed into
+    // "tolvane-index/" (TextIndexWriter), and engine.js is made from the full-text template,
+    // naming the index's build, when at least one was read; a page that cannot be read or is
+    // left out is searched by its caption alone (LastPagesReport). A build that reads no page
+    // writes the three files alone and removes an earlier index. Everything is written under a
+    // lock on the folder (FolderLock), so that builds into one folder at the same time leave one
+    // build's whole set, never a mix; the index before engine.js, the former index removed only
+    // after it. Errors besides the files': "Cannot write the search page into ...: its
+    // index.html is a page of the site ..." when the target's index.html is a page an item
+    // links to (nothing is written then).
     void BuildSearchFiles(const std::string& target_folder);
     // The preview build: creates PreviewFolder() when missing, then builds into it.
     void PreviewBuild();
@@ -94,10 +115,16 @@ class SearchBuilder {
 
   private:
     void WriteStyleSheet(const std::string& target_folder);
-    // The local pages the items link to, each once, for the first item linking to it.
-    std::vector<PageToRead> PagesToRead(const std::string& target_folder) const;
-    // Reads `pages` into the index of `target_folder`; whether at least one was read.
-    bool WriteTextIndex(const std::string& target_folder, const std::vector<PageToRead>& pages);
+    // The local pages the items link to that the site publishes, each once, for the first item
+    // linking to it; those left out go to the pages report.
+    std::vector<PageToRead> PagesToRead(const std::string& target_folder);
+    // The page an item's link names: the file a scan found for it, else LocalPagePath's.
+    std::optional<std::string> LinkedPagePath(std::string_view link,
+                                              const std::string& link_folder) const;
+    // Refuses a build that would replace a page an item links to with the search page.
+    void RefuseToReplaceLinkedPage(const std::string& target_folder) const;
+    // Reads `pages` into `index`.
+    void ReadTextIndex(TextIndexWriter& index, const std::vector<PageToRead>& pages);
 
     std::string program_folder_;
     std::string data_folder_;
@@ -105,6 +132,9 @@ class SearchBuilder {
     BuildHost& host_;
     PageTextReaderMaker make_page_reader_;
     std::optional<std::string> link_folder_;
+    std::optional<std::string> site_folder_;
+    bool read_closed_pages_ = false;
+    std::unordered_map<std::string, std::string> scanned_pages_;
     PagesReport pages_report_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/text_file.h"
 #include "core/site/page_summary.h"
 #include "core/site/page_text.h"
 
@@ -30,6 +31,10 @@ class PageReader {
     // in docs/full-text-index.md), in UTF-8 whatever the page's encoding. Errors as ReadPage's
     // ("Skipped page ...: more than 4 MiB to parse").
     PageText ReadText(const std::string& path);
+    // The same for the page listed at `path` as the file `listed`, which alone is read: a link
+    // or a named pipe swapped in its place fails as "Cannot open file ... It changed after it
+    // was listed".
+    PageText ReadText(const std::string& path, const FileIdentity& listed);
     // The searchable text of a whole page in memory. Errors: a PageLimitError naming the limit.
     PageText TextOf(std::string_view page);
 
@@ -39,8 +44,10 @@ class PageReader {
   private:
     // ReadPage, with the limit errors not yet naming the page.
     PageSummary ReadWithinLimits(const std::string& path);
-    // The whole page at `path` into bytes_, refused past kMaxParsedPageBytes.
-    void ReadWhole(const std::string& path);
+    // ReadText from a file already open.
+    PageText ReadTextFrom(FileReader& file, const std::string& path);
+    // The whole of `file` into bytes_, refused past kMaxParsedPageBytes.
+    void ReadWhole(FileReader& file);
 
     std::unique_ptr<Arena> arena_;
     std::string bytes_;

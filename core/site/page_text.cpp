@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/files/text_file.h"
@@ -80,28 +83,141 @@ bool IsSectioning(GumboTag tag) {
     return tag == GUMBO_TAG_ARTICLE || tag == GUMBO_TAG_SECTION;
 }
 
-// True for an inline style that hides the element: "display:none" in any spacing and case.
-bool StyleHides(std::string_view style) {
-    std::string compact;
-    for (const char c : style) {
-        if (!IsHtmlWhitespace(c)) {
-            compact += c;
+// A declaration of an inline style: its property and value trimmed and in lower case, the
+// value without "!important", which `important` tells instead.
+struct StyleDeclaration {
+    std::string property;
+    std::string value;
+    bool important = false;
+};
+
+// The declarations of an inline style as a browser cuts them: at each ";" outside a quoted
+// string, comments taken out. A comment parts what stands on either side of it ("dis/**/play"
+// is no property), so it leaves a blank.
+std::vector<std::string> DeclarationTexts(std::string_view style) {
+    std::vector<std::string> texts(1);
+    char quote = 0;  // the quote of the string the style is in, if any
+    for (std::size_t i = 0; i < style.size(); ++i) {
+        const char c = style[i];
+        std::string& text = texts.back();
+        if (quote != 0) {
+            text += c;
+            if (c == '\\' && i + 1 < style.size()) {
+                text += style[++i];
+            } else if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == '/' && i + 1 < style.size() && style[i + 1] == '*') {
+            const std::size_t end = style.find("*/", i + 2);
+            i = end == std::string_view::npos ? style.size() : end + 1;
+            text += ' ';
+        } else if (c == ';') {
+            texts.emplace_back();
+        } else {
+            quote = c == '"' || c == '\'' ? c : 0;
+            text += c;
         }
     }
-    return AsciiLowerCase(compact).find("display:none") != std::string::npos;
+    return texts;
 }
 
-bool IsLeftOut(const GumboNode* element, bool leave_out_frame, bool in_sectioning) {
+StyleDeclaration ReadDeclaration(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    StyleDeclaration declaration{AsciiLowerCase(CollapseWhitespace(text.substr(0, colon))),
+                                 AsciiLowerCase(CollapseWhitespace(text.substr(colon + 1)))};
+    std::string& value = declaration.value;
+    const std::size_t bang = value.rfind('!');
+    if (bang != std::string::npos &&
+        CollapseWhitespace(std::string_view(value).substr(bang + 1)) == "important") {
+        value = CollapseWhitespace(std::string_view(value).substr(0, bang));
+        declaration.important = true;
+    }
+    return declaration;
+}
+
+// What an element's visibility is: its parent's (inherited) unless its style says. A part of
+// an element hidden so shows itself again with visibility:visible.
+enum class Visibility { kInherited, kVisible, kHidden };
+
+// The visibility that a declaration's value gives; nullopt for a value that is none, which
+// a browser ignores, leaving the declaration before it in force.
+std::optional<Visibility> VisibilityValue(std::string_view value) {
+    if (value == "visible" || value == "initial") {
+        return Visibility::kVisible;
+    }
+    if (value == "hidden" || value == "collapse") {
+        return Visibility::kHidden;
+    }
+    if (value == "inherit" || value == "unset" || value == "revert" || value == "revert-layer") {
+        return Visibility::kInherited;
+    }
+    return std::nullopt;
+}
+
+// What an inline style says of how its element shows.
+struct InlineStyle {
+    bool display_none = false;  // the element and all it holds take no place
+    Visibility visibility = Visibility::kInherited;
+};
+
+// The last declaration of a property is the one in force, unless an earlier one is
+// "!important" and it is not. Values of `display` are too many to tell the valid ones: any
+// value after "none" shows the element.
+InlineStyle ReadInlineStyle(std::string_view style) {
+    InlineStyle read;
+    bool display_important = false;
+    bool visibility_important = false;
+    for (const std::string& text : DeclarationTexts(style)) {
+        const StyleDeclaration declaration = ReadDeclaration(text);
+        if (declaration.property == "display" && !declaration.value.empty() &&
+            (declaration.important || !display_important)) {
+            read.display_none = declaration.value == "none";
+            display_important = declaration.important;
+        } else if (declaration.property == "visibility" &&
+                   (declaration.important || !visibility_important)) {
+            if (const auto visibility = VisibilityValue(declaration.value)) {
+                read.visibility = *visibility;
+                visibility_important = declaration.important;
+            }
+        }
+    }
+    return read;
+}
+
+// How an element shows: not at all (left out with all it holds), or in its place with its own
+// text unseen (visibility:hidden, which a part of it may undo), or seen.
+enum class Showing { kLeftOut, kUnseen, kSeen };
+
+Showing ShowingOf(const GumboNode* element, bool leave_out_frame, bool in_sectioning,
+                  bool parent_unseen) {
     const GumboElement& e = element->v.element;
     if (kUnreadTags[e.tag] || (leave_out_frame && IsPageFrame(e.tag, in_sectioning))) {
-        return true;
+        return Showing::kLeftOut;
     }
+    const Showing inherited = parent_unseen ? Showing::kUnseen : Showing::kSeen;
     if (e.attributes.length == 0) {
-        return false;
+        return inherited;
     }
-    return HasAttribute(element, "hidden") || HasAttribute(element, "data-tolvane-ignore") ||
-           AsciiLowerCase(AttributeValue(element, "aria-hidden")) == "true" ||
-           StyleHides(AttributeValue(element, "style"));
+    if (HasAttribute(element, "hidden") || HasAttribute(element, "data-tolvane-ignore") ||
+        AsciiLowerCase(AttributeValue(element, "aria-hidden")) == "true") {
+        return Showing::kLeftOut;
+    }
+    const InlineStyle style = ReadInlineStyle(AttributeValue(element, "style"));
+    if (style.display_none) {
+        return Showing::kLeftOut;
+    }
+    switch (style.visibility) {
+        case Visibility::kVisible:
+            return Showing::kSeen;
+        case Visibility::kHidden:
+            return Showing::kUnseen;
+        case Visibility::kInherited:
+            break;
+    }
+    return inherited;
 }
 
 // What a page's tree offers as its main content, and the page's own facts.
@@ -220,22 +336,33 @@ std::string_view SectionId(const GumboNode* heading) {
     return AnchorIdInside(heading);
 }
 
-// Whether `link` shows a word: a mark ("¶", "#", "§", a link symbol) or an icon alone shows
-// none. Text that the page hides ("Link to this section" for screen readers only) is not shown.
-bool ShowsAWord(const GumboNode* link) {
+// Whether `link` (its own text `unseen` or not) shows a word: a mark ("¶", "#", "§", a link
+// symbol) or an icon alone shows none. Text that the page hides ("Link to this section" for
+// screen readers only) is not shown.
+bool ShowsAWord(const GumboNode* link, bool unseen) {
+    struct Step {
+        const GumboNode* node;
+        bool unseen;
+    };
     std::string shown;
-    std::vector<const GumboNode*> pending = {link};
+    std::vector<Step> pending = {{link, unseen}};
     while (!pending.empty()) {
-        const GumboNode* node = pending.back();
+        const Step step = pending.back();
         pending.pop_back();
-        if (IsText(node)) {
-            shown.append(node->v.text.text).push_back(' ');
-        } else if (node->type == GUMBO_NODE_ELEMENT &&
-                   (node == link || !IsLeftOut(node, false, false))) {
-            const GumboVector& children = node->v.element.children;
-            for (unsigned i = children.length; i-- > 0;) {
-                pending.push_back(Child(children, i));
+        if (IsText(step.node)) {
+            if (!step.unseen) {
+                shown.append(step.node->v.text.text).push_back(' ');
             }
+            continue;
+        }
+        if (step.node->type != GUMBO_NODE_ELEMENT) {
+            continue;
+        }
+        const Showing showing = step.node == link ? (unseen ? Showing::kUnseen : Showing::kSeen)
+                                                  : ShowingOf(step.node, false, false, step.unseen);
+        const GumboVector& children = step.node->v.element.children;
+        for (unsigned i = children.length; i-- > 0 && showing != Showing::kLeftOut;) {
+            pending.push_back({Child(children, i), showing == Showing::kUnseen});
         }
     }
     bool any = false;
@@ -248,10 +375,10 @@ bool ShowsAWord(const GumboNode* link) {
 // one after the heading's text ("Title <a href=#title>Link to this section</a>"). One that
 // starts the heading with words is part of its text: Sphinx heads a module's page
 // "<a href="#module-json"><code>json</code></a> — JSON encoder and decoder".
-bool IsAnchorToItself(const GumboNode* link, std::string_view id, bool after_text) {
+bool IsAnchorToItself(const GumboNode* link, bool unseen, std::string_view id, bool after_text) {
     const std::string_view href = AttributeValue(link, "href");
     return !id.empty() && href.size() == id.size() + 1 && href.front() == '#' &&
-           href.substr(1) == id && (after_text || !ShowsAWord(link));
+           href.substr(1) == id && (after_text || !ShowsAWord(link, unseen));
 }
 
 // Text appended with every run of whitespace made one blank, none at the ends: the blank
@@ -292,14 +419,16 @@ class SectionWriter {
         struct Step {
             const GumboNode* node;
             bool leaving;
+            bool unseen;  // in an element whose text is hidden (visibility:hidden)
         };
-        std::vector<Step> pending = {{content, false}};
+        std::vector<Step> pending = {{content, false, false}};
         while (!pending.empty()) {
             const Step step = pending.back();
             pending.pop_back();
             const GumboNode* node = step.node;
             if (IsText(node)) {
-                AppendText(node->v.text.text);
+                // Unseen text keeps its place on the page, between the words on either side.
+                step.unseen ? out_.Separate() : AppendText(node->v.text.text);
                 continue;
             }
             if (node->type != GUMBO_NODE_ELEMENT) {
@@ -310,17 +439,21 @@ class SectionWriter {
                 Leave(node, tag);
                 continue;
             }
-            if (IsLeftOut(node, leave_out_frame, sectioning_depth_ > 0)) {
+            const Showing showing =
+                ShowingOf(node, leave_out_frame, sectioning_depth_ > 0, step.unseen);
+            if (showing == Showing::kLeftOut) {
                 Separate(node, tag);  // a block left out still stands between words
                 continue;
             }
-            if (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && !Enter(node, tag)) {
+            const bool unseen = showing == Showing::kUnseen;
+            if (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                !Enter(node, tag, unseen)) {
                 continue;
             }
-            pending.push_back({node, true});
+            pending.push_back({node, true, unseen});
             const GumboVector& children = node->v.element.children;
             for (unsigned i = children.length; i-- > 0;) {
-                pending.push_back({Child(children, i), false});
+                pending.push_back({Child(children, i), false, unseen});
             }
         }
     }
@@ -345,19 +478,22 @@ class SectionWriter {
                HasAttribute(element, "href");
     }
 
-    // False when the element's content is no part of the text.
-    bool Enter(const GumboNode* element, GumboTag tag) {
+    // False when the element's content is no part of the text. A heading whose own text is
+    // unseen heads no section, as a hidden one does not.
+    bool Enter(const GumboNode* element, GumboTag tag, bool unseen) {
         sectioning_depth_ += IsSectioning(tag) ? 1 : 0;
-        if (heading_ == nullptr && (IsHeading(tag) || IsLinkedTerm(element, tag))) {
+        if (heading_ == nullptr && !unseen && (IsHeading(tag) || IsLinkedTerm(element, tag))) {
             heading_ = element;
+            heading_id_ = SectionId(element);
             PageSection& section = sections_.emplace_back();
             section.level = IsHeading(tag) ? tag - GUMBO_TAG_H1 + 1 : kLinkedTermLevel;
-            section.id = SectionId(element);
+            section.id = heading_id_.size() <= kMaxSectionIdBytes ? heading_id_ : "";
             Into(&section.heading);
             return true;
         }
+        // The whole id tells its anchor, kept in the section or not.
         if (heading_ != nullptr && tag == GUMBO_TAG_A &&
-            IsAnchorToItself(element, sections_.back().id, !sections_.back().heading.empty())) {
+            IsAnchorToItself(element, unseen, heading_id_, !sections_.back().heading.empty())) {
             return false;
         }
         links_open_ += IsLink(element, tag) ? 1 : 0;
@@ -371,7 +507,9 @@ class SectionWriter {
         links_open_ -= IsLink(element, tag) ? 1 : 0;
         if (element == heading_) {
             heading_ = nullptr;
-            Into(&sections_.back().text);
+            PageSection& section = sections_.back();
+            section.heading = ShortenedText(section.heading, kMaxHeadingCharacters);
+            Into(&section.text);
         } else {
             Separate(element, tag);
         }
@@ -385,18 +523,30 @@ class SectionWriter {
 
     std::vector<PageSection>& sections_;
     const GumboNode* heading_ = nullptr;  // the heading being read, if any
+    std::string_view heading_id_;         // its id, however long
     int sectioning_depth_ = 0;            // <article> and <section> elements open
     int links_open_ = 0;                  // <a href> elements open
     CollapsingText out_{nullptr};
 };
 
+// `lang` trimmed when it looks like a language tag ("en", "zh-Hant-TW"), else "".
+std::string LanguageTag(std::string_view lang) {
+    std::string tag = CollapseWhitespace(lang);
+    const bool looks_so = tag.size() <= kMaxLanguageTagBytes &&
+                          AsciiLowerCase(tag).find_first_not_of(
+                              "abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+    return looks_so ? tag : std::string();
+}
+
 PageText TextOfOutline(const PageOutline& outline) {
     PageText text;
     if (outline.html != nullptr) {
-        text.lang = CollapseWhitespace(AttributeValue(outline.html, "lang"));
+        text.lang = LanguageTag(AttributeValue(outline.html, "lang"));
     }
     if (outline.description != nullptr) {
-        text.description = CollapseWhitespace(AttributeValue(outline.description, "content"));
+        text.description =
+            ShortenedText(CollapseWhitespace(AttributeValue(outline.description, "content")),
+                          kMaxDescriptionCharacters);
     }
     SectionWriter writer(text.sections);
     bool leave_out_frame = false;
@@ -437,16 +587,25 @@ PageText PageReader::TextOf(std::string_view page) {
 }
 
 PageText PageReader::ReadText(const std::string& path) {
+    FileReader file(path);
+    return ReadTextFrom(file, path);
+}
+
+PageText PageReader::ReadText(const std::string& path, const FileIdentity& listed) {
+    FileReader file(path, listed);
+    return ReadTextFrom(file, path);
+}
+
+PageText PageReader::ReadTextFrom(FileReader& file, const std::string& path) {
     try {
-        ReadWhole(path);
+        ReadWhole(file);
         return TextOf(bytes_);
     } catch (const PageLimitError& error) {
         ThrowNamingPage(path, error);
     }
 }
 
-void PageReader::ReadWhole(const std::string& path) {
-    FileReader file(path);
+void PageReader::ReadWhole(FileReader& file) {
     bytes_.clear();
     // Never more than one byte past the limit: that byte tells that the page goes beyond it.
     std::size_t wanted = kFirstReadBytes;

@@ -59,6 +59,8 @@ class SiteScanner {
     void ScanPaths(const std::vector<std::string>& paths);
 
     const std::vector<SitePage>& Pages() const { return pages_; }
+    // The file each of Pages() was read from, in the same order.
+    const std::vector<std::string>& PagePaths() const { return page_paths_; }
     // Pages and folders that could not be read, and pages over the reader's limits.
     int UnreadableCount() const { return static_cast<int>(skipped_.size()); }
     // For each of them, the error that names it and says why.

@@ -36,7 +36,8 @@
 // to the search exactly as typed. When nothing matches at all, words one slip away are tried.
 // Keys: Enter searches, Down/Up walk through the results, Esc clears the field. Typing
 // searches after a short pause. index.html?q=words opens with that search.
-// Limits: a query is read up to its first 200 characters and 20 words, phrases or exclusions;
+// Limits: a query is read up to its first 200 characters and 20 words, phrases or exclusions
+// (the count line quotes the query up to there);
 // a caption is compared and shown up to its first 10,000 characters, then an ellipsis.
 // Phones: the engine declares the viewport (width=device-width) when it loads, since
 // index.html has none and a phone would lay the page out 980 pixels wide.

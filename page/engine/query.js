@@ -42,7 +42,9 @@ function cutText(text, limit) {
   return text.slice(0, code >= 0xd800 && code <= 0xdbff ? limit - 1 : limit);
 }
 
-// The plan of a query: its groups, the excluded groups, and the phrases they make.
+// The plan of a query: its groups, the excluded groups, and the phrases they make. The raw text
+// of a query of more groups than are read ends with the last one read: the count line quotes
+// the words searched.
 function parseQuery(raw) {
   raw = cutText(raw, QUERY_LIMIT);
   var plan = { raw: raw, groups: [], excluded: [] };
@@ -59,6 +61,7 @@ function parseQuery(raw) {
     var group = makeGroup(text, quoted, [part.index, part.index + part[0].length]);
     if (group) (minus ? plan.excluded : plan.groups).push(group);
   }
+  if (part) plan.raw = raw.slice(0, QUERY_PARTS.lastIndex);
   return withPhrases(plan);
 }
 

@@ -100,8 +100,12 @@ function quoted(raw) {
 function statusText(plan, count, near) {
   var what = count === 1 ? "1 result" : withThousands(count) + " results";
   if (near) return "No exact matches for " + quoted(plan.raw) + ". " + what + " with a similar spelling:";
-  if (count === 0) return "No results for " + quoted(plan.raw) + ". Check the spelling or try fewer words.";
+  if (count === 0) return noResultsText(plan) + " Check the spelling or try fewer words.";
   return what + " for " + quoted(plan.raw);
+}
+
+function noResultsText(plan) {
+  return "No results for " + quoted(plan.raw) + ".";
 }
 
 function setStatus(text) {

@@ -191,13 +191,13 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
 TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
     const testing::FixtureSite fixture;
     ClickByName(*window, "previewButton");
-    const std::string manifest = program.path() + "temp/tolvane-index/manifest.js";
-    EXPECT_FALSE(FileExists(manifest));
+    const std::string index = program.path() + "temp/tolvane-index";
+    EXPECT_FALSE(FolderExists(index));
 
     window->Database().AddDroppedPages({fixture.Site()});
     ClickByName(*window, "previewButton");
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
-    EXPECT_TRUE(FileExists(manifest));
+    EXPECT_TRUE(FolderExists(index));
     EXPECT_GT(window->Preview().Builder().LastPagesReport().read, 5);
 }
 

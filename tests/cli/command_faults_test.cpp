@@ -137,7 +137,8 @@ TEST_F(CommandFaultsTest, FailingStandardStreamsAreNoSuccess) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out/engine.js"));
 }
 
-TEST_F(CommandFaultsTest, BigAndBinaryListsOnAPipeBuild) {
+// A million lines build; a list that a NUL byte cuts short is refused before anything is written.
+TEST_F(CommandFaultsTest, BigListsOnAPipeBuildAndBinaryOnesAreRefused) {
     std::string million;
     for (int i = 1; i <= 1'000'000; ++i) {
         million += "p" + std::to_string(i) + ".html=Caption " + std::to_string(i) + "\r\n";
@@ -151,9 +152,10 @@ TEST_F(CommandFaultsTest, BigAndBinaryListsOnAPipeBuild) {
         std::string seen;
     } cases[] = {
         {"1,000,000 lines", dir_ / "million.til", "Keyword [0] = 1000000\r\n", "0|"},
-        {"an image", dir_ / "image.til", "Keyword [0] = 2\r\n",
+        // Refused whole: the former page stays as it was.
+        {"an image", dir_ / "image.til", "Keyword [0] = 1000000\r\n",
          "1|tolvane-build: The list \"standard input\" holds a NUL byte in line 3: only the items "
-         "before it were read.\n"},
+         "before it were read. Nothing was built.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

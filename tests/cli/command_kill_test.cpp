@@ -200,22 +200,29 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     return files;
 }
 
-// An index as the page sees it: the manifest without its build's name, and the pieces it names.
-struct SeenIndex {
-    std::string manifest;
-    std::map<std::string, std::string> pieces;
-    bool operator==(const SeenIndex&) const = default;
+// The search page as a visitor's browser sees it: engine.js and the index its build line names
+// (the manifest and the pieces of that build's folder), with that build's name taken out.
+struct SeenPage {
+    std::string script;
+    std::map<std::string, std::string> index;
+    bool operator==(const SeenPage&) const = default;
 };
 
-SeenIndex SeeIndex(const std::string& out) {
-    const std::string folder = out + "tolvane-index/";
-    const std::string build = testing::ReadIndexPart(folder + "manifest.js").value["build"].text;
-    std::string manifest = GetFile(folder + "manifest.js");
-    manifest.replace(manifest.find(build), build.size(), "<build>");
-    return {manifest, FilesUnder(folder + build)};
+std::string WithoutName(std::string text, const std::string& name) {
+    const std::size_t at = name.empty() ? std::string::npos : text.find(name);
+    return at == std::string::npos ? text : text.replace(at, name.size(), "<build>");
 }
 
-TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne) {
+SeenPage SeePage(const std::string& out) {
+    const std::string build = testing::IndexBuildOf(out);
+    SeenPage seen{WithoutName(GetFile(out + "engine.js"), build), {}};
+    for (auto& [name, bytes] : FilesUnder(out + "tolvane-index/" + build)) {
+        seen.index[name] = WithoutName(bytes, build);
+    }
+    return seen;
+}
+
+TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerPageWithItsIndexOrTheNewOne) {
     // 3,000 pages of about 6 KB: a former build reads the first 100, the new one all of them.
     const std::string out = dir_ / "site/Tolvane Project/";
     std::filesystem::create_directories(out);
@@ -240,46 +247,42 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
     ASSERT_TRUE(Built(Start(out, dir_ / "former.til")));
     const std::string former_folder = dir_ / "former/";
     std::filesystem::copy(out, former_folder, std::filesystem::copy_options::recursive);
-    const SeenIndex former = SeeIndex(out);
-    const std::string former_manifest = GetFile(out + "tolvane-index/manifest.js");
-    const std::string former_build =
-        testing::ReadIndexPart(out + "tolvane-index/manifest.js").value["build"].text;
+    const SeenPage former = SeePage(out);
+    const std::string former_build = testing::IndexBuildOf(out);
     const auto start = steady_clock::now();
     ASSERT_TRUE(Built(Start(out, list_file)));
     const double build_seconds = std::chrono::duration<double>(steady_clock::now() - start).count();
-    const SeenIndex built = SeeIndex(out);
-    ASSERT_NE(built.manifest.find("\"pages\": 3000"), std::string::npos);
-    const std::string built_script = GetFile(out + "engine.js");
+    const SeenPage built = SeePage(out);
+    ASSERT_NE(built.index.at("manifest.js").find("\"pages\": 3000"), std::string::npos);
 
     // Kills at moments spread over a build (past its end too, as a killed run may be slower),
-    // and once the new pieces have come this far, or the new manifest is there.
-    const std::size_t pieces = built.pieces.size();
+    // and once the new build's folder holds this many files (its manifest last), or engine.js
+    // names it.
+    const std::size_t files = built.index.size();
     struct IndexKillPoint {
         std::string name;
         std::optional<double> share_of_build;
-        std::optional<std::size_t> pieces_written;  // in the new build's folder
+        std::optional<std::size_t> files_written;  // in the new build's folder
     };
     std::vector<IndexKillPoint> points = {
         {"first piece written", std::nullopt, 1},
-        {"half the pieces written", std::nullopt, pieces / 2},
-        {"every piece written", std::nullopt, pieces},
-        {"new manifest there", std::nullopt, pieces + 1},
-        {"new engine.js there", std::nullopt, pieces + 2},
+        {"half the pieces written", std::nullopt, files / 2},
+        {"every piece and the manifest written", std::nullopt, files},
+        {"engine.js names the new build", std::nullopt, files + 1},
     };
     for (int eighth = 1; eighth <= 12; ++eighth) {
         points.push_back({std::to_string(eighth) + "/8 of a build", eighth / 8.0, std::nullopt});
     }
-    // The files of the build's folder that is neither the former one nor done, plus one once
-    // the manifest is no longer the former one, and one more once engine.js is the new one.
+    // The files of the build's folder that is not the former one, plus one once engine.js
+    // names another build than the former one.
     const auto progress = [&] {
-        std::size_t files = 0;
+        std::size_t written = 0;
         for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
             if (entry.is_directory() && entry.path().filename() != former_build) {
-                files = std::max<std::size_t>(files, FilesUnder(entry.path().string()).size());
+                written = std::max<std::size_t>(written, FilesUnder(entry.path().string()).size());
             }
         }
-        return files + (GetFile(out + "tolvane-index/manifest.js") != former_manifest ? 1 : 0) +
-               (GetFile(out + "engine.js") == built_script ? 1 : 0);
+        return written + (testing::IndexBuildOf(out) != former_build ? 1 : 0);
     };
     std::map<std::string, int> outcomes;
     for (const IndexKillPoint& point : points) {
@@ -287,8 +290,8 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
         std::filesystem::remove_all(out);
         std::filesystem::copy(former_folder, out, std::filesystem::copy_options::recursive);
         const pid_t child = Start(out, list_file);
-        if (point.pieces_written) {
-            while (::waitpid(child, nullptr, WNOHANG) == 0 && progress() < *point.pieces_written) {
+        if (point.files_written) {
+            while (::waitpid(child, nullptr, WNOHANG) == 0 && progress() < *point.files_written) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         } else {
@@ -298,29 +301,21 @@ TEST_F(CommandKillTest, AKilledBuildLeavesTheFormerIndexWithItsPiecesOrTheNewOne
         ::kill(child, SIGKILL);
         Built(child);
 
-        const SeenIndex seen = SeeIndex(out);
-        EXPECT_TRUE(seen == former || seen == built) << seen.manifest;
-        const bool new_script = GetFile(out + "engine.js") == built_script;
-        EXPECT_FALSE(seen == former && new_script) << "engine.js is written after the index";
-        ++outcomes[std::string(seen == former ? "former" : "new") + " index, " +
-                   (new_script ? "new" : "former") + " engine.js"];
-        // Besides the manifest, only folders: the pieces named and those of a killed build,
-        // which the next build removes.
+        const SeenPage seen = SeePage(out);
+        EXPECT_TRUE(seen == former || seen == built) << seen.script.substr(0, 200);
+        ++outcomes[seen == former ? "former page" : "new page"];
+        // Only folders of builds: the one engine.js names, a former one not yet removed, and
+        // one of a killed build, which the next build removes.
         for (const auto& entry : std::filesystem::directory_iterator(out + "tolvane-index")) {
-            // (and the manifest's hidden name, should the kill fall between naming and renaming)
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(entry.is_directory() || name == "manifest.js" ||
-                        name == ".tolvane-manifest.js")
-                << name;
+            EXPECT_TRUE(entry.is_directory() && name.size() == 13 && name[0] == 'b') << name;
         }
     }
-    // The kills fell before, inside and after the index's replacement.
-    EXPECT_GE(outcomes["former index, former engine.js"], 1);
-    EXPECT_GE(outcomes["new index, new engine.js"], 1);
+    // The kills fell before and after engine.js named the new build.
+    EXPECT_GE(outcomes["former page"], 1);
+    EXPECT_GE(outcomes["new page"], 1);
     ASSERT_TRUE(Built(Start(out, list_file)));
-    EXPECT_EQ(FolderListing(out + "tolvane-index"),
-              testing::ReadIndexPart(out + "tolvane-index/manifest.js").value["build"].text +
-                  " manifest.js");
+    EXPECT_EQ(FolderListing(out + "tolvane-index"), testing::IndexBuildOf(out));
 }
 
 }  // namespace

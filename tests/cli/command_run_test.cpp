@@ -307,7 +307,8 @@ TEST_F(CommandRunTest, LinkedPagesThatCannotBeReadAreNamedThenCounted) {
     EXPECT_EQ(result.status, kExitBuilt);
     EXPECT_EQ(result.errors, "tolvane-build: Skipped page \"" + site +
                                  "deep.html\": elements nested more than 512 deep.\n"
-                                 "tolvane-build: Read 1 page; skipped 1.\n");
+                                 "tolvane-build: Read 1 page of the site folder \"" +
+                                 WithoutTrailingSeparators(site) + "\"; skipped 1.\n");
     EXPECT_EQ(testing::ReadWholeIndex(site + "Tolvane Project/").manifest["pages"].number, 1);
 }
 

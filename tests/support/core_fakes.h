@@ -135,11 +135,11 @@ class FakePageTexts {
         return [this] { return Reader(); };
     }
     PageTextReader Reader() {
-        return [this](const std::string& path) {
+        return [this](const PageToRead& page) {
             ++reads;
-            const auto found = texts.find(path);
+            const auto found = texts.find(page.path);
             if (found == texts.end()) {
-                throw Error("Cannot read " + path);
+                throw Error("Cannot read " + page.path);
             }
             return found->second;
         };

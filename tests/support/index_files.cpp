@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/fulltext/text_index.h"
 #include "core/text/encodings.h"
@@ -169,14 +170,38 @@ std::vector<std::string> DecodeFirstWords(std::string_view text) {
     return words;
 }
 
+std::string IndexBuildOf(const std::string& target_folder) {
+    const std::string engine = target_folder + "engine.js";
+    if (std::filesystem::exists(engine)) {
+        constexpr std::string_view kStart = "var TolvaneIndexBuild = \"";
+        const std::string text = GetFile(engine);
+        const std::size_t start = text.find(kStart);
+        if (start != std::string::npos) {
+            const std::size_t name = start + kStart.size();
+            return text.substr(name, text.find('"', name) - name);
+        }
+    }
+    std::vector<std::string> builds;
+    for (const auto& entry : std::filesystem::directory_iterator(target_folder + "tolvane-index")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.symlink_status().type() == std::filesystem::file_type::directory &&
+            name.size() == 13 && name[0] == 'b') {
+            builds.push_back(name);
+        }
+    }
+    EXPECT_EQ(builds.size(), 1u) << "no engine.js names the index's build";
+    return builds.empty() ? std::string() : builds.front();
+}
+
 ReadIndex ReadWholeIndex(const std::string& target_folder) {
-    const std::string index = target_folder + "tolvane-index/";
+    const std::string build = IndexBuildOf(target_folder);
+    const std::string pieces = target_folder + "tolvane-index/" + build + "/";
     ReadIndex read;
-    const IndexPart manifest = ReadIndexPart(index + "manifest.js");
+    const IndexPart manifest = ReadIndexPart(pieces + "manifest.js");
     EXPECT_EQ(manifest.part, "manifest");
     read.manifest = manifest.value;
+    EXPECT_EQ(read.manifest["build"].text, build);
     read.first_words = DecodeFirstWords(read.manifest["words"].text);
-    const std::string pieces = index + read.manifest["build"].text + "/";
     for (std::size_t n = 0; n < read.first_words.size(); ++n) {
         const IndexPart piece = ReadIndexPart(pieces + "w" + std::to_string(n) + ".js");
         EXPECT_EQ(piece.part, "w" + std::to_string(n));

@@ -57,6 +57,10 @@ struct IndexSection {
     bool operator==(const IndexSection&) const = default;
 };
 
+// The build folder of the index of `target_folder` (ending with a separator): the one its
+// engine.js names, else the only one there is.
+std::string IndexBuildOf(const std::string& target_folder);
+
 // The whole index of `target_folder` (ending with a separator) read back through its
 // manifest and routing pieces.
 struct ReadIndex {

@@ -72,6 +72,7 @@ int main() {
 
     double generating = 0;
     std::size_t text_bytes = 0;
+    std::string manifest_path;
     const auto start = std::chrono::steady_clock::now();
     {
         TextIndexWriter index(folder.path());
@@ -85,6 +86,8 @@ int main() {
             index.AddPage(item, page);
         }
         index.Finish();
+        index.RemoveFormerBuilds();
+        manifest_path = folder.path() + "tolvane-index/" + index.BuildName() + "/manifest.js";
     }
     const double seconds = tolvane::bench::SecondsSince(start) - generating;
 
@@ -107,7 +110,7 @@ int main() {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto manifest = std::filesystem::file_size(folder.path() + "tolvane-index/manifest.js");
+    const auto manifest = std::filesystem::file_size(manifest_path);
 
     std::printf("Full-text index of %d generated pages (%.1f MB of text)\n", kPages,
                 static_cast<double>(text_bytes) / 1e6);

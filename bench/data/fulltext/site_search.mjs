@@ -36,7 +36,8 @@ const CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disabl
   "--no-first-run", "--disable-background-networking", "--disable-component-update",
   "--disable-sync"];
 const PAGE_FOLDER = "Tolvane Project";
-const INDEX_MANIFEST = "tolvane-index/manifest.js";
+// engine.js names the index's build; its manifest lies in that build's folder.
+const INDEX_BUILD = /^var TolvaneIndexBuild = "([^"]+)";$/m;
 const PAGEFIND_PAGE = "pagefind-search.html";
 // Pagefind: the results whose data (address, title, excerpt) is loaded and shown. Its own UI
 // shows 5 at first; 10 here, since relevance is counted in the top 10.
@@ -203,8 +204,9 @@ function buildBoth(options, { sites, source }) {
   const output = path.join(sites.page, PAGE_FOLDER);
   const engine = fs.readFileSync(path.join(output, "engine.js"), "utf8");
   const items = /^Keyword \[0\] = (\d+)$/m.exec(engine) ?? [null, NaN];
-  const manifest = path.join(output, INDEX_MANIFEST);
-  const fulltext = fs.existsSync(manifest);
+  const build = INDEX_BUILD.exec(engine);
+  const manifest = build ? path.join(output, "tolvane-index", build[1], "manifest.js") : "";
+  const fulltext = !!build && fs.existsSync(manifest);
   const withText = fulltext ? /"pages"\s*:\s*(\d+)/.exec(fs.readFileSync(manifest, "utf8")) : null;
   fs.writeFileSync(path.join(sites.pagefind, PAGEFIND_PAGE), PAGEFIND_HTML);
   return {

@@ -5,13 +5,21 @@
 
 var EXCERPT_WORDS = 30;
 var EXCERPT_CHARS = 200;   // the stretch of text, about EXCERPT_WORDS words, that the marks are counted in
-var WORDS_REACH = 450;     // characters read on either side of that stretch for the words around it
+var EXCERPT_LENGTH = 300;  // the most characters an excerpt shows, which its words of prose never take
+// A run of letters longer than an excerpt (base64 in <pre>, Chinese without punctuation) counts a
+// word for each RUN_PIECE of its characters, and an excerpt is cut between them.
+var RUN_PIECE = EXCERPT_LENGTH / EXCERPT_WORDS;
+// Characters read on either side of that stretch for the words around it: more than an
+// excerpt shows, so that a word that the reach cuts is never shown.
+var WORDS_REACH = 450;
 var SIDE_BY_SIDE = 6;      // the most characters between two words that stand side by side (", " or " a ")
 var SECTION_LINKS = 3;
 var SECTIONS_LINKED = 6;   // the best sections of a page that may give a result its links
 var ELLIPSIS = "\u2026";
 // A word of the pages' text: a run between the separators that folding turns into blanks.
-var TEXT_WORD = /[^\s\p{P}\p{S}\p{Z}\p{Cc}]+/gu;
+var WORD_CHARACTER = "[^\\s\\p{P}\\p{S}\\p{Z}\\p{Cc}]";
+var TEXT_WORD = new RegExp(WORD_CHARACTER + "+", "gu");
+var ONE_WORD_CHARACTER = new RegExp("^" + WORD_CHARACTER + "$", "u");
 // Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
 var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 
@@ -69,10 +77,52 @@ function sectionsShown(i, details) {
 }
 
 // Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
-// order. Text whose words are ASCII is read with one regular expression; other text word by word.
+// order. Text whose words are ASCII is read with one regular expression; other text word by word;
+// runs longer than an excerpt on their own.
 function markedWords(text, marks) {
   var folds = NON_ASCII.test(text) && FOLDS_BEYOND_ASCII.test(text);
-  return folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks);
+  var found = folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks), runs = longRuns(text);
+  if (!runs.length) return found;
+  // A mark that the words gave in a long run (at the run's start) is found again inside it.
+  found = found.filter(function (f) { return !runs.some(function (run) { return f.start >= run[0] && f.start < run[1]; }); });
+  runs.forEach(function (run) { found = found.concat(markedInRun(text, run, marks)); });
+  return withoutOverlaps(found);
+}
+
+// The runs of letters in `text` longer than an excerpt: [[start, end)].
+function longRuns(text) {
+  var runs = [], match;
+  if (text.length <= EXCERPT_LENGTH) return runs;
+  TEXT_WORD.lastIndex = 0;
+  while ((match = TEXT_WORD.exec(text)) !== null) {
+    if (match[0].length > EXCERPT_LENGTH) runs.push([match.index, match.index + match[0].length]);
+  }
+  return runs;
+}
+
+// A run longer than an excerpt has no words to go by: the query's words that mark the words
+// they start (neither in quotes nor short common words) are marked anywhere inside it, as the
+// caption engine marks words in scripts written without spaces.
+function markedInRun(text, run, marks) {
+  var map = foldWithMap(text.slice(run[0], run[1])), found = [];
+  marks.prefixes.forEach(function (prefix) {
+    for (var at = map.text.indexOf(prefix.text); at >= 0; at = map.text.indexOf(prefix.text, at + 1)) {
+      found.push({ start: run[0] + map.from[at], end: run[0] + map.to[at + prefix.text.length - 1], term: prefix.term });
+    }
+  });
+  return found;
+}
+
+// `found` in order, each mark that overlaps one before it left out.
+function withoutOverlaps(found) {
+  var kept = [], end = 0;
+  found.sort(function (a, b) { return a.start - b.start || b.end - a.end; });
+  found.forEach(function (f) {
+    if (f.start < end) return;
+    kept.push(f);
+    end = f.end;
+  });
+  return kept;
 }
 
 // The regular expression that finds the marked words in ASCII text, null when none is ASCII:
@@ -139,23 +189,64 @@ function bestStretch(found) {
   return [best.start, best.end];
 }
 
-// The EXCERPT_WORDS words around text[start, end): [start, end) of the text, with whether
-// words come before and after them.
+// The words around text[start, end), at most EXCERPT_WORDS of them and EXCERPT_LENGTH
+// characters, as many before as after where the text allows: [start, end) of the text, or null
+// for a text without words.
 function wordsAround(text, start, end) {
-  var from = Math.max(0, start - WORDS_REACH), to = Math.min(text.length, end + WORDS_REACH), bounds = [], match;
+  var from = Math.max(0, start - WORDS_REACH), to = Math.min(text.length, end + WORDS_REACH), words = excerptWords(text, from, to);
+  if (!words.length) return null;
+  var first = 0, last = words.length - 1;
+  while (first < last && words[first].end <= start) first++;
+  while (last > first && words[last].start >= end) last--;
+  var shown = widened(words, first, last);
+  return { start: shown[0] === 0 && from === 0 ? 0 : words[shown[0]].start,
+    end: shown[1] === words.length - 1 && to === text.length ? text.length : words[shown[1]].end };
+}
+
+// The words shown, [low, high] of `words`: those from `first` to `last` that fit, then a word
+// after and one before in turn while they fit.
+function widened(words, first, last) {
+  var low = first, high = first;
+  while (high < last && fitsExcerpt(words, low, high + 1)) high++;
+  for (;;) {
+    var before = low > 0 && fitsExcerpt(words, low - 1, high), after = high < words.length - 1 && fitsExcerpt(words, low, high + 1);
+    if (!before && !after) return [low, high];
+    if (before && (!after || first - low < high - last)) low--;
+    else high++;
+  }
+}
+
+function fitsExcerpt(words, low, high) {
+  return high - low < EXCERPT_WORDS && words[high].end - words[low].start <= EXCERPT_LENGTH;
+}
+
+// The words of text[from, to) that an excerpt may show: [{ start, end }], a run longer than
+// EXCERPT_LENGTH in pieces of RUN_PIECE characters.
+function excerptWords(text, from, to) {
+  var words = [], match;
   TEXT_WORD.lastIndex = from;
   while ((match = TEXT_WORD.exec(text)) !== null && match.index < to) {
-    if (match.index > from || from === 0) bounds.push([match.index, match.index + match[0].length]);  // not a cut word
+    var end = match.index + match[0].length;
+    if (end - match.index <= EXCERPT_LENGTH) words.push({ start: match.index, end: end });
+    else addRunPieces(words, text, [match.index, end], to);
   }
-  var first = 0, last = bounds.length - 1;
-  while (first < last && bounds[first][1] <= start) first++;
-  while (last > first && bounds[last][0] >= end) last--;
-  var room = Math.max(0, EXCERPT_WORDS - (last - first + 1)), begin = Math.max(0, first - (room >> 1));
-  var finish = Math.min(bounds.length, begin + EXCERPT_WORDS);
-  begin = Math.max(0, finish - EXCERPT_WORDS);
-  if (!bounds.length) return null;
-  return { start: begin === 0 && from === 0 ? 0 : bounds[begin][0],
-    end: finish === bounds.length && to === text.length ? text.length : bounds[finish - 1][1] };
+  return words;
+}
+
+// The pieces of `run` that start before `to`, each RUN_PIECE characters but for a character
+// written as two, which no piece cuts.
+function addRunPieces(words, text, run, to) {
+  for (var at = run[0]; at < run[1] && at < to;) {
+    var next = Math.min(run[1], at + RUN_PIECE), code = text.charCodeAt(next - 1);
+    if (next < run[1] && code >= 0xd800 && code <= 0xdbff) next++;
+    words.push({ start: at, end: next });
+    at = next;
+  }
+}
+
+// Whether place `at` of `text` cuts a run of letters: the excerpt shows "…" there without a blank.
+function cutsRun(text, at) {
+  return ONE_WORD_CHARACTER.test(text.charAt(at - 1)) && ONE_WORD_CHARACTER.test(text.charAt(at));
 }
 
 // How the marked words follow the query's order: 2 when its marked terms stand in that order
@@ -183,13 +274,16 @@ function sideBySide(found, k, order) {
 function excerptOf(text, marks) {
   var found = markedWords(text, marks), stretch = bestStretch(found), around = wordsAround(text, stretch[0], stretch[1]);
   if (!around) return null;
-  var lead = around.start > 0 ? ELLIPSIS + " " : "", shown = text.slice(around.start, around.end);
-  var trimmed = shown.replace(/^\s+/, ""), offset = lead.length - (shown.length - trimmed.length) - around.start, ranges = [];
+  var lead = around.start === 0 ? "" : cutsRun(text, around.start) ? ELLIPSIS : ELLIPSIS + " ";
+  var tail = around.end === text.length ? "" : cutsRun(text, around.end) ? ELLIPSIS : " " + ELLIPSIS;
+  var shown = text.slice(around.start, around.end), trimmed = shown.replace(/^\s+/, "");
+  var offset = lead.length - (shown.length - trimmed.length) - around.start, ranges = [];
   found.forEach(function (f) {
-    if (f.start >= around.start && f.end <= around.end) ranges.push([f.start + offset, f.end + offset]);
+    // A mark in a run that the excerpt cuts is marked as far as it is shown.
+    var start = Math.max(f.start, around.start), end = Math.min(f.end, around.end);
+    if (start < end) ranges.push([start + offset, end + offset]);
   });
-  return { text: lead + trimmed.replace(/\s+$/, "") + (around.end < text.length ? " " + ELLIPSIS : ""),
-    ranges: ranges, order: queryOrder(found, marks.order) };
+  return { text: lead + trimmed.replace(/\s+$/, "") + tail, ranges: ranges, order: queryOrder(found, marks.order) };
 }
 
 // What a result shows of its page, once the text pieces it needs are loaded (or failed):

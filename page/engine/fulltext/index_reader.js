@@ -1,21 +1,24 @@
 // Reading the full-text index (docs/full-text-index.md): the manifest and the pieces, each
-// loaded by a script element so that the page works from file:// as from a web server. A piece
-// is asked for once; what it holds is decoded only when a search needs it, and kept. A piece
-// that cannot be loaded (a rebuild removed it, or there is no index at all) counts as failed:
-// the search goes on without it, by the captions alone where nothing else is there.
+// loaded by a script element so that the page works from file:// as from a web server. The
+// index read is the one of the engine's own build, which engine.js names (TolvaneIndexBuild):
+// engine.js is written after its index, so a page never reads the index of another build. A
+// piece is asked for once; what it holds is decoded only when a search needs it, and kept. A
+// piece that cannot be loaded (a rebuild removed it, or an upload left it out) counts as
+// failed: the search goes on without it, by the captions alone where nothing else is there.
 
 var INDEX_FOLDER = "tolvane-index/";
-var INDEX_FORMAT = 3;
-var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the manifest names the pieces' folder; never a path
+var INDEX_FORMAT = 4;
+var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the folder of a build's index; never a path
 
 var fullText = {
   state: "loading",  // "loading" until the manifest is read, then "ready", or "none" without one
+  build: null,       // the build whose index the page reads, as engine.js names it
   manifest: null,
   firstWords: null,  // the first word of each word piece (manifest.words decoded)
   waitingForManifest: [],  // functions to call once the manifest is read or failed
   parts: {},         // part name ("w3", "t7") -> its value, once its script ran
   waiting: {},       // part name -> functions to call once its script is done, while it loads
-  failed: {},        // part name -> true for a piece that could not be loaded
+  failed: {},        // part name ("manifest" too) -> true for a piece that could not be loaded
   postings: {},      // word -> its decoded postings, once a search asked for them
   routes: null,       // the first { items, sections } of each routing piece
   textFirsts: {},     // routing piece number -> the first { items, sections } of its text pieces
@@ -51,31 +54,48 @@ window.tolvaneIndexPart = function (part, value) {
   }
 };
 
+// A manifest that this engine reads, written by the engine's own build: the folder's name does
+// not prove that, since a folder renamed or copied over by hand keeps the manifest it holds.
 function validManifest(m) {
-  return !!m && m.format === INDEX_FORMAT && typeof m.build === "string" && BUILD_NAME.test(m.build) &&
+  return !!m && m.format === INDEX_FORMAT && typeof m.build === "string" && m.build === fullText.build &&
     typeof m.words === "string" && typeof m.routes === "string" && m.textsPerRoute > 0 &&
     m.pages > 0;
 }
 
-// Starts loading the manifest; what waits for it runs once it is read or has failed.
+// The build whose index engine.js names, or null: an engine.js written without an index
+// searches the captions alone.
+function engineBuild() {
+  return typeof TolvaneIndexBuild === "string" && BUILD_NAME.test(TolvaneIndexBuild) ? TolvaneIndexBuild : null;
+}
+
+// Starts loading the manifest of the engine's build; what waits for it runs once it is read or
+// has failed, at once when engine.js names no index.
 function loadManifest() {
-  addIndexScript(INDEX_FOLDER + "manifest.js", function () {
-    var m = fullText.manifest;
-    fullText.state = m ? "ready" : "none";
-    if (m) {
-      fullText.firstWords = decodeFirstWords(m.words);
-      fullText.routes = readFirsts(m.routes);
-      fullText.commonWords = {};
-      fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
-      fullText.commonList.forEach(function (word, k) {
-        if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
-      });
-      adoptLanguage(m.lang);
-    }
-    var waiting = fullText.waitingForManifest;
-    fullText.waitingForManifest = [];
-    waiting.forEach(function (done) { done(); });
+  fullText.build = engineBuild();
+  if (!fullText.build) return manifestSettled();
+  addIndexScript(INDEX_FOLDER + fullText.build + "/manifest.js", function () {
+    if (!fullText.manifest) fullText.failed.manifest = true;
+    manifestSettled();
   });
+}
+
+// Takes the manifest read, or its absence, into use, and runs what waits for it.
+function manifestSettled() {
+  var m = fullText.manifest;
+  fullText.state = m ? "ready" : "none";
+  if (m) {
+    fullText.firstWords = decodeFirstWords(m.words);
+    fullText.routes = readFirsts(m.routes);
+    fullText.commonWords = {};
+    fullText.commonList = String(m.common || "").split(" ").filter(function (word) { return word; });
+    fullText.commonList.forEach(function (word, k) {
+      if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
+    });
+    adoptLanguage(m.lang);
+  }
+  var waiting = fullText.waitingForManifest;
+  fullText.waitingForManifest = [];
+  waiting.forEach(function (done) { done(); });
 }
 
 // The page takes the language of the site's pages when it declares none of its own.
@@ -104,7 +124,7 @@ function loadParts(names, done) {
       return;
     }
     fullText.waiting[name] = [oneSettled];
-    addIndexScript(INDEX_FOLDER + fullText.manifest.build + "/" + name + ".js", function () {
+    addIndexScript(INDEX_FOLDER + fullText.build + "/" + name + ".js", function () {
       var waiting = fullText.waiting[name];
       delete fullText.waiting[name];
       if (!fullText.parts.hasOwnProperty(name)) fullText.failed[name] = true;

@@ -3,9 +3,9 @@
 // waits for the manifest and the word pieces of its words, then ranks captions and pages
 // together (findResults); the results on show wait for the text pieces of their excerpts
 // (showNext) and show them under their captions (resultItem). Without a manifest (a list
-// without local pages, or a failed index) every search is the caption engine's. The address
-// follows the search, and the results region says data-shown="<the query>" once the results
-// on show have their excerpts.
+// without local pages, or a failed index) every search is the caption engine's; when it failed,
+// the count line says so. The address follows the search, and the results region says
+// data-shown="<the query>" once the results on show have their excerpts.
 
 var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
 // Full-text results show FULL_TEXT_PAGE at a time, "Show more" adding as many: each loads its
@@ -15,6 +15,10 @@ var FULL_TEXT_PAGE = 10;
 // side count that section once more (as SECTION_TOGETHER does for holding them), in order but
 // apart half as much; a mere mention of the words together counts little.
 var ORDER_BONUS = 0.5;
+// Said first on the count line of a search that needed pieces of the index that could not be
+// loaded (a damaged or partial upload): without it, words that the pages hold would find
+// nothing with the advice to check their spelling.
+var INDEX_NOT_LOADED = "The full-text index could not be loaded: only the titles were searched.";
 
 var searchesAsked = 0;     // counts the searches asked for (and the clearings): only the latest shows
 var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
@@ -46,7 +50,15 @@ function showSearch(raw, found) {
   prepared = { raw: raw, found: found };
   showCaptionSearch(raw);
   prepared = null;
+  if (current && current.indexFailed) sayIndexNotLoaded(current);
   if (!current || !current.full) markShown(raw);
+}
+
+// The count line of a search whose pieces failed: the titles' results as ever, but for the
+// advice to check the spelling, which the titles alone cannot warrant.
+function sayIndexNotLoaded(found) {
+  if (!found.ranking.length) return setStatus(INDEX_NOT_LOADED + " " + noResultsText(found.plan));
+  page.status.insertBefore(document.createTextNode(INDEX_NOT_LOADED + " "), page.status.firstChild);
 }
 
 // Calls done() once the manifest has been read and the word pieces of the query have arrived
@@ -65,12 +77,12 @@ function trimmed(raw) {
 
 // Replaces findResults(): the full-text results, with the fields that the results region
 // reads, and `full` (the details of each result) and `raw`. A list without an index, a query
-// whose word pieces failed, one of exclusions alone and one that finds nothing are the caption
-// engine's.
+// whose pieces failed (then with `indexFailed`), one of exclusions alone and one that finds
+// nothing are the caption engine's.
 findResults = function (raw) {
   if (prepared && prepared.raw === raw) return prepared.found;
-  var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw);
-  if (fullText.state === "ready" && plan.groups.length && !wordPiecesForQuery(plan, typing).some(pieceFailed)) {
+  var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw), failed = neededPiecesFailed(plan, typing);
+  if (fullText.state === "ready" && plan.groups.length && !failed) {
     collect(parseQuery(""));  // the additional tags, written as on every search
     var found = rankFullText(plan, typing);
     if (found.ranking.length) {
@@ -82,8 +94,18 @@ findResults = function (raw) {
         raw: raw, full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
     }
   }
-  return withoutEmptyItems(findCaptionResults(raw));
+  var captionsFound = withoutEmptyItems(findCaptionResults(raw));
+  captionsFound.indexFailed = failed;
+  return captionsFound;
 };
+
+// Whether a search of `plan` needed pieces of the index that could not be loaded: the manifest,
+// or a word piece of its words. A query of exclusions alone needs none.
+function neededPiecesFailed(plan, typing) {
+  if (!plan.groups.length) return false;
+  if (fullText.state !== "ready") return pieceFailed("manifest");
+  return wordPiecesForQuery(plan, typing).some(pieceFailed);
+}
 
 // The caption engine's results without items that have neither caption nor link (an
 // exclusion alone lists every other item).

@@ -1,10 +1,12 @@
 #include "core/files/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,20 +54,57 @@ TEST(ReadTest, RelativeNamesAreShownAbsolute) {
 }
 
 // A file that is only read may be mapped: it must give what reading gives, for every kind of file.
-TEST(ReadTest, MappedBytesAreTheBytesRead) {
+// A reader given the file that was listed reads that file alone: what was swapped in its place
+// since (another file, a link, a named pipe a writer holds open, a folder) is refused at once.
+TEST(ReadTest, AListedFileIsReadOnlyWhileItIsTheSameFile) {
     TempFolder dir;
-    PutFile(dir / "mixed.til", std::string("a\r\nb\nc\rd\0e\r\n", 12));
-    PutFile(dir / "empty.til", "");
-    PutFile(dir / "one.til", "no line end");
-    ASSERT_EQ(::mkfifo((dir / "pipe.til").c_str(), 0666), 0);
-    for (const std::string& path : {dir / "mixed.til", dir / "empty.til", dir / "one.til",
-                                    dir / "pipe.til", std::string("/proc/version")}) {
-        EXPECT_EQ(MapFileBytes(path).View(), ReadFileBytes(path).View()) << path;
+    const std::string page = dir / "page.html";
+    const auto listed = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return FileIdentity{info.st_dev, info.st_ino};
+    };
+    const auto read_all = [](const std::string& path, const FileIdentity& identity) {
+        FileReader reader(path, identity);
+        std::string bytes;
+        while (reader.ReadMore(bytes, 4096)) {
+        }
+        return bytes;
+    };
+    PutFile(page, "the page");
+    const FileIdentity identity = listed(page);
+    EXPECT_EQ(read_all(page, identity), "the page");
+    // Kept alive elsewhere, so that no file made below gets its inode again.
+    std::filesystem::create_hard_link(page, dir / "kept.html");
+
+    const std::string changed = "Cannot open file \"" + page + "\". It changed after it was listed";
+    PutFile(dir / "secret.txt", "private");
+    const struct {
+        const char* swap;
+        std::function<void()> make;
+    } swaps[] = {
+        {"another file", [&] { PutFile(page, "new"); }},
+        {"a link to the same file",
+         [&] { std::filesystem::create_symlink(dir / "kept.html", page); }},
+        {"a link to a file outside",
+         [&] { std::filesystem::create_symlink(dir / "secret.txt", page); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(page.c_str(), 0666), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(page); }},
+    };
+    for (const auto& c : swaps) {
+        SCOPED_TRACE(c.swap);
+        std::filesystem::remove_all(page);
+        c.make();
+        // A writer holds the pipe open: a reader that opened it would wait as long as it lives.
+        const int writer = ::open(page.c_str(), O_RDWR | O_NONBLOCK);
+        EXPECT_EQ(MessageOf([&] { read_all(page, identity); }), changed);
+        if (writer >= 0) {
+            ::close(writer);
+        }
     }
-    EXPECT_EQ(MapFileBytes(dir / "mixed.til").View(), std::string("a\r\nb\nc\rd\0e\r\n", 12));
-    for (const std::string& path : {dir / "missing.til", dir.path()}) {
-        EXPECT_EQ(MessageOf([&] { MapFileBytes(path); }), MessageOf([&] { ReadFileBytes(path); }));
-    }
+    std::filesystem::remove_all(page);
+    EXPECT_EQ(MessageOf([&] { read_all(page, identity); }),
+              "Cannot open file \"" + page + "\". No such file or directory");
 }
 
 TEST(WriteTest, WritesLinesWithCrLfAndTextExactly) {

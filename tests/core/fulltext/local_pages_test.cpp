@@ -89,13 +89,15 @@ TEST_F(LocalPagesTest, LinksCountFromAFolderThatDoesNotExistYet) {
               Canonical("page.html"));
 }
 
-TEST_F(LocalPagesTest, AFileWithoutReadRightsNamesNoPage) {
+// A page the user may not read is still the page the link names: its reading then fails, and
+// the build names it.
+TEST_F(LocalPagesTest, AFileWithoutReadRightsIsStillThePageLinked) {
     const std::string locked = Site() + "locked.html";
     PutFile(locked, "x");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     const std::string answer = testing::RunUnprivileged(
         [&] { return LocalPagePath("../locked.html", SearchPage()).value_or("none"); });
-    EXPECT_EQ(answer, "none");
+    EXPECT_EQ(answer, Canonical("locked.html"));
 }
 
 }  // namespace

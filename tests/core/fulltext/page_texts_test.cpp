@@ -15,7 +15,7 @@ namespace {
 std::vector<PageToRead> Pages(int count) {
     std::vector<PageToRead> pages;
     for (int i = 1; i <= count; ++i) {
-        pages.push_back({i * 2, "page" + std::to_string(i)});
+        pages.push_back({i * 2, "page" + std::to_string(i), {}});
     }
     return pages;
 }
@@ -24,7 +24,8 @@ std::vector<PageToRead> Pages(int count) {
 // the two threads reads with a reader of its own.
 TEST(ReadPagesInOrderTest, HandsPagesOnInOrderWithTheRefusedInTheirPlace) {
     const std::vector<PageToRead> pages = Pages(100);
-    const PageTextReader reader = [](const std::string& path) {
+    const PageTextReader reader = [](const PageToRead& page) {
+        const std::string& path = page.path;
         const int n = std::stoi(path.substr(4));
         std::this_thread::sleep_for(std::chrono::microseconds((n * 37) % 11 * 100));
         if (n % 7 == 0) {
@@ -61,9 +62,9 @@ TEST(ReadPagesInOrderTest, HandsPagesOnInOrderWithTheRefusedInTheirPlace) {
 TEST(ReadPagesInOrderTest, OtherFailuresStopTheReadingAndAreRaised) {
     const std::vector<PageToRead> pages = Pages(1000);
     std::atomic<int> reads = 0;
-    const PageTextReader failing = [&](const std::string& path) {
+    const PageTextReader failing = [&](const PageToRead& page) {
         ++reads;
-        if (path == "page5") {
+        if (page.path == "page5") {
             throw std::runtime_error("broken reader");
         }
         return PageText{};
@@ -76,7 +77,7 @@ TEST(ReadPagesInOrderTest, OtherFailuresStopTheReadingAndAreRaised) {
     EXPECT_LT(reads.load(), 100);
 
     reads = 0;
-    const PageTextReader counting = [&](const std::string&) {
+    const PageTextReader counting = [&](const PageToRead&) {
         ++reads;
         return PageText{};
     };

@@ -20,6 +20,7 @@ using testing::GetFile;
 using testing::IndexPosting;
 using testing::IndexSection;
 using testing::MessageOf;
+using testing::PutFile;
 using testing::ReadIndexPart;
 using testing::ReadWholeIndex;
 using testing::SmallDisk;
@@ -48,6 +49,12 @@ TEST(IndexNumbersTest, FiveBitsADigitHigherFirst) {
 
 PageSection Section(int level, std::string heading, std::string id, std::string text) {
     return {level, std::move(heading), std::move(id), std::move(text)};
+}
+
+// What a build does once its engine.js names the index: the index becomes the page's.
+void Publish(TextIndexWriter& index) {
+    index.Finish();
+    index.RemoveFormerBuilds();
 }
 
 // Two pages: item 1 with a description, a section with a heading and an empty last section,
@@ -94,15 +101,15 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     TextIndexWriter index(target.path());
     AddFixturePages(index);
     EXPECT_EQ(FolderListing(target.path()), "") << "nothing written before Finish";
-    index.Finish();
+    Publish(index);
 
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string build = read.manifest["build"].text;
-    EXPECT_EQ(FolderListing(target / "tolvane-index"), build + " manifest.js");
-    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "r0.js t0.js w0.js");
+    EXPECT_EQ(FolderListing(target / "tolvane-index"), build);
+    EXPECT_EQ(FolderListing(target / "tolvane-index/" + build), "manifest.js r0.js t0.js w0.js");
     EXPECT_EQ(build.size(), 13u);
     EXPECT_EQ(build.find_first_not_of("0123456789abcdef", 1), std::string::npos);
-    EXPECT_EQ(read.manifest["format"].number, 3);
+    EXPECT_EQ(read.manifest["format"].number, 4);
     EXPECT_EQ(read.manifest["lang"].text, "en");
     EXPECT_EQ(read.manifest["pages"].number, 2);
     EXPECT_EQ(read.manifest["sections"].number, 3);
@@ -149,7 +156,7 @@ std::uint32_t WeightIn(const PageSection& section, const std::string& word,
     for (std::size_t i = 0; i < others.size(); ++i) {
         index.AddPage(static_cast<int>(i) + 2, PageText{"", "", {others[i]}});
     }
-    index.Finish();
+    Publish(index);
     return ReadWholeIndex(target.path()).postings.at(word).at(0).weight;
 }
 
@@ -214,7 +221,7 @@ TEST(TextIndexTest, ALinkedTermsIdCountsAsItsHeadingAHeadingsIdDoesNot) {
         TempFolder target;
         TextIndexWriter index(target.path());
         index.AddPage(1, PageText{"", "", {section}});
-        index.Finish();
+        Publish(index);
         std::vector<std::string> words;
         for (const auto& [word, postings] : ReadWholeIndex(target.path()).postings) {
             words.push_back(word);
@@ -266,7 +273,7 @@ TEST(TextIndexTest, ALongSignatureIsShownAsTheEntrysNameWithItsParametersLeftOut
                                Section(kLinkedTermLevel, "zip(*iterables)", "zip", "b"),
                                Section(kLinkedTermLevel, long_name, "n", "c"),
                                Section(2, long_heading, "", "d")}});
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     std::vector<std::string> shown;
     for (const IndexSection& section : read.text_pieces.at(0)) {
@@ -298,7 +305,7 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
         index.AddPage(item,
                       PageText{"", "", {Section(0, "", "", text), Section(1, "H", "h", huge)}});
     }
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const std::string pieces = target / "tolvane-index/" + read.manifest["build"].text + "/";
 
@@ -363,7 +370,7 @@ TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
                                          {Section(0, "", "", item % 3 == 0 ? "" : "intro"),
                                           Section(1, "H", "h", text)}});
     }
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     ASSERT_EQ(read.text_firsts.size(), read.text_pieces.size());
     EXPECT_GE(read.text_pieces.size(), static_cast<std::size_t>(pieces));
@@ -397,7 +404,7 @@ TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
                                       Section(2, "Part", "s1", std::string(500, 'y')),
                                       Section(2, "Last", "end", "")}});
     }
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     std::vector<std::pair<IndexSection, std::size_t>> placed;  // each section and its piece
     for (std::size_t n = 0; n < read.text_pieces.size(); ++n) {
@@ -422,7 +429,7 @@ TEST(TextIndexTest, WordsAreInTheOrderJavaScriptComparesThem) {
     TempFolder target;
     TextIndexWriter index(target.path());
     index.AddPage(1, PageText{"", "", {Section(0, "", "", "\ue000x zeta \U00010000x alpha")}});
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     const testing::IndexPart piece =
         ReadIndexPart(target / "tolvane-index/" + read.manifest["build"].text + "/w0.js");
@@ -446,7 +453,7 @@ TEST(TextIndexTest, WordsOfMoreThanFortyBytesAreNotIndexed) {
         1,
         PageText{
             "", "", {Section(0, "", "", forty + " " + forty + "z " + greek + " " + greek + "b")}});
-    index.Finish();
+    Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
     EXPECT_EQ(read.postings.count(forty), 1u);
     EXPECT_EQ(read.postings.count(greek), 1u);
@@ -470,79 +477,146 @@ TEST(TextIndexTest, LanguageIsThePagesOneWhenTheyAgree) {
             index.AddPage(static_cast<int>(i) + 1,
                           PageText{c.langs[i], "", {Section(0, "", "", "text")}});
         }
-        index.Finish();
+        Publish(index);
         EXPECT_EQ(ReadWholeIndex(target.path()).manifest["lang"].text, c.lang);
     }
 }
 
-TEST(TextIndexTest, AFinishedBuildReplacesTheFormerPiecesAndNoPagesRemoveTheIndex) {
+// A page of thousands of headings without text (each would share the next text's piece) is cut
+// into pieces near their size all the same.
+TEST(TextIndexTest, HeadingsWithoutTextStayInPiecesOfBoundedSize) {
     TempFolder target;
+    TextIndexWriter index(target.path());
+    PageText page{"", "", {Section(0, "", "", "")}};
+    for (int k = 1; k <= 5000; ++k) {
+        page.sections.push_back(Section(2, "Heading " + std::to_string(k), "", ""));
+    }
+    page.sections.push_back(Section(2, "Last", "", "The only text of the page."));
+    index.AddPage(1, page);
+    Publish(index);
+    const std::string pieces = target / "tolvane-index/" + index.BuildName();
+    int text_pieces = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pieces)) {
+        if (entry.path().filename().string().starts_with("t")) {
+            ++text_pieces;
+            EXPECT_LE(entry.file_size(), TextIndexWriter::kMostJoinedTextPieceBytes + 100)
+                << entry.path();
+        }
+    }
+    EXPECT_GT(text_pieces, 10);
+    EXPECT_EQ(ReadWholeIndex(target.path()).text_pieces.back().back().text,
+              "The only text of the page.");
+}
+
+TEST(TextIndexTest, ACommittedBuildRemovesOnlyFormerBuildsAndNoPagesRemoveTheIndex) {
+    TempFolder target;
+    const std::string index_folder = target / "tolvane-index/";
     std::string first_build;
     {
         TextIndexWriter index(target.path());
         AddFixturePages(index);
-        index.Finish();
-        first_build = ReadWholeIndex(target.path()).manifest["build"].text;
+        Publish(index);
+        first_build = index.BuildName();
     }
-    // A build killed before its manifest left a folder of its own behind.
-    std::filesystem::create_directories(target / "tolvane-index/b000000000000");
+    // A build killed before engine.js named it left a folder of its own behind; the former
+    // layout left a manifest beside the builds; the user keeps things of their own there.
+    std::filesystem::create_directories(index_folder + "b000000000000");
+    PutFile(index_folder + "manifest.js", "former");
+    std::filesystem::create_directories(index_folder + "notes");
+    std::filesystem::create_directories(index_folder + "B0000000000AA");
+    std::filesystem::create_directories(target / "elsewhere");
+    std::filesystem::create_directory_symlink(target / "elsewhere", index_folder + "b0000000000ff");
     {
         TextIndexWriter index(target.path());
         index.AddPage(2, PageText{"", "", {Section(0, "", "", "second build")}});
         index.Finish();
+        EXPECT_TRUE(std::filesystem::exists(index_folder + first_build))
+            << "the former build stays until engine.js names the new one";
+        index.RemoveFormerBuilds();
+        const testing::ReadIndex read = ReadWholeIndex(target.path());
+        EXPECT_NE(index.BuildName(), first_build);
+        EXPECT_EQ(FolderListing(index_folder),
+                  "B0000000000AA b0000000000ff " + index.BuildName() + " notes");
+        EXPECT_EQ(read.postings.count("second"), 1u);
     }
-    const testing::ReadIndex read = ReadWholeIndex(target.path());
-    EXPECT_NE(read.manifest["build"].text, first_build);
-    EXPECT_EQ(FolderListing(target / "tolvane-index"),
-              read.manifest["build"].text + " manifest.js");
-    EXPECT_EQ(read.postings.count("second"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(target / "elsewhere"));
 
     TextIndexWriter none(target.path());
-    none.Finish();
-    EXPECT_EQ(FolderListing(target.path()), "");
+    Publish(none);
+    EXPECT_EQ(none.BuildName(), "");
+    EXPECT_EQ(FolderListing(index_folder), "B0000000000AA b0000000000ff notes");
+    std::filesystem::remove_all(index_folder + "notes");
+    std::filesystem::remove_all(index_folder + "B0000000000AA");
+    std::filesystem::remove(index_folder + "b0000000000ff");
+    TextIndexWriter again(target.path());
+    Publish(again);
+    EXPECT_EQ(FolderListing(target.path()), "elsewhere") << "an index folder left empty goes";
 }
 
-// A build that fails while it writes its pieces, or is given up before Finish, leaves the
-// former manifest with all its pieces, and none of its own.
-TEST(TextIndexTest, AFailedBuildLeavesTheFormerIndex) {
+TEST(TextIndexTest, ALinkedIndexFolderIsRefusedAndLeftAlone) {
+    TempFolder target;
+    std::filesystem::create_directories(target / "mine/b0123456789ab");
+    std::filesystem::create_directory_symlink(target / "mine", target / "tolvane-index");
+    TextIndexWriter index(target.path());
+    AddFixturePages(index);
+    EXPECT_EQ(MessageOf([&] { index.Finish(); }),
+              "Cannot write the full-text index into \"" + target / "tolvane-index" +
+                  "\": it is a link to another folder. Remove the link and build again");
+    TextIndexWriter none(target.path());
+    Publish(none);
+    EXPECT_EQ(FolderListing(target / "mine"), "b0123456789ab");
+}
+
+// A build that fails while it writes its pieces, or is given up before engine.js names it,
+// leaves the former index whole, and nothing of its own.
+TEST(TextIndexTest, AFailedOrUncommittedBuildLeavesTheFormerIndex) {
     SmallDisk disk(512 * 1024);
     if (!disk.mounted()) {
         GTEST_SKIP() << "needs root to mount a small disk";
     }
     const std::string target = disk.path();
+    std::string build;
     {
         TextIndexWriter index(target);
         AddFixturePages(index);
-        index.Finish();
+        Publish(index);
+        build = index.BuildName();
     }
-    const std::string manifest = GetFile(target + "tolvane-index/manifest.js");
     const std::string listing = FolderListing(target + "tolvane-index");
-    const std::string build = ReadWholeIndex(target).manifest["build"].text;
     const std::string pieces = FolderListing(target + "tolvane-index/" + build);
+    const std::string manifest = GetFile(target + "tolvane-index/" + build + "/manifest.js");
 
     std::string text;
     for (int k = 0; k < 4000; ++k) {
         text += " word" + std::to_string(k);
     }
-    const auto add_many_pages = [&text](TextIndexWriter& index) {
+    std::string detailed;
+    try {
+        TextIndexWriter index(target);
         for (int item = 1; item <= 200; ++item) {
             index.AddPage(item, PageText{"", "", {Section(0, "", "", text)}});
         }
-    };
-    const std::string message = MessageOf([&] {
-        TextIndexWriter index(target);
-        add_many_pages(index);
         index.Finish();
-    });
-    EXPECT_EQ(message, "Stream write error");
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+        detailed = error.Detailed();
+    }
+    EXPECT_TRUE(detailed.starts_with("Cannot write file \"" + target + "tolvane-index/b"))
+        << detailed;
+    EXPECT_TRUE(detailed.ends_with(". No space left on device")) << detailed;
     {
         TextIndexWriter given_up(target);
         given_up.AddPage(1, PageText{"", "", {Section(0, "", "", text)}});
         given_up.AddPage(2, PageText{"", "", {Section(0, "", "", text)}});
     }
-    EXPECT_EQ(GetFile(target + "tolvane-index/manifest.js"), manifest);
+    {
+        TextIndexWriter not_named(target);
+        not_named.AddPage(1, PageText{"", "", {Section(0, "", "", "small")}});
+        not_named.Finish();  // and then engine.js could not be written
+    }
     EXPECT_EQ(FolderListing(target + "tolvane-index"), listing);
     EXPECT_EQ(FolderListing(target + "tolvane-index/" + build), pieces);
+    EXPECT_EQ(GetFile(target + "tolvane-index/" + build + "/manifest.js"), manifest);
     EXPECT_EQ(ReadWholeIndex(target).postings.count("pathlib"), 1u);
 }
 

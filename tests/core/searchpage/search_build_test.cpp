@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/error.h"
+#include "core/files/paths.h"
 #include "core/searchpage/script_assembly.h"
 #include "tests/support/core_fakes.h"
 #include "tests/support/fault_env.h"
@@ -337,7 +338,7 @@ class FullTextBuildTest : public SearchBuildTest {
         std::string script;
         StringSink sink(script);
         ScriptAssembly(ScriptInputs{program_, &items_, host_.tags, kFullTextTemplate})
-            .WriteTo(sink);
+            .WriteTo(sink, testing::IndexBuildOf(Target()));
         return script;
     }
 
@@ -394,7 +395,7 @@ TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         builder_.BuildSearchFiles(Target());
-        ASSERT_TRUE(std::filesystem::exists(Target() + "tolvane-index/manifest.js"));
+        ASSERT_TRUE(std::filesystem::exists(Target() + "tolvane-index"));
         c.arrange();
         builder_.BuildSearchFiles(Target());
         EXPECT_EQ(FolderListing(Target()), "engine.js index.html style.css");
@@ -412,8 +413,7 @@ TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoe
 TEST_F(FullTextBuildTest, AFailureWhileIndexingLeavesTheFormerFiles) {
     builder_.BuildSearchFiles(Target());
     const std::string script = GetFile(Target() + "engine.js");
-    const std::string manifest = GetFile(Target() + "tolvane-index/manifest.js");
-    const std::string build = testing::ReadWholeIndex(Target()).manifest["build"].text;
+    const std::string build = testing::IndexBuildOf(Target());
     const std::string pieces = FolderListing(Target() + "tolvane-index/" + build);
 
     std::vector<std::string> lines;
@@ -427,8 +427,8 @@ TEST_F(FullTextBuildTest, AFailureWhileIndexingLeavesTheFormerFiles) {
         text += " word" + std::to_string(k);
     }
     builder_.SetPageTextReaders([&text] {
-        return [&text](const std::string& path) {
-            if (path.ends_with("p250.html")) {
+        return [&text](const PageToRead& page) {
+            if (page.path.ends_with("p250.html")) {
                 throw std::bad_alloc();
             }
             return PageText{"", "", {{0, "", "", text}}};
@@ -437,9 +437,132 @@ TEST_F(FullTextBuildTest, AFailureWhileIndexingLeavesTheFormerFiles) {
     EXPECT_THROW(builder_.BuildSearchFiles(Target()), std::bad_alloc);
 
     EXPECT_EQ(GetFile(Target() + "engine.js"), script);
-    EXPECT_EQ(GetFile(Target() + "tolvane-index/manifest.js"), manifest);
-    EXPECT_EQ(FolderListing(Target() + "tolvane-index"), build + " manifest.js");
+    EXPECT_EQ(FolderListing(Target() + "tolvane-index"), build);
     EXPECT_EQ(FolderListing(Target() + "tolvane-index/" + build), pieces);
+    EXPECT_EQ(testing::ReadWholeIndex(Target()).manifest["pages"].number, 2);
+}
+
+// Only what a visitor of the site could open is read: a page beside the site (a generator's
+// drafts), a file: address outside it, a page no other user may read and a folder an .htaccess
+// closes are left out and named, unless the build is told to read closed pages.
+TEST_F(FullTextBuildTest, ReadsOnlyWhatTheSitePublishes) {
+    std::filesystem::create_directories(root_ / "drafts");
+    std::filesystem::create_directories(Site() + "private");
+    PutFile(root_ / "drafts/draft.html", "x");
+    PutFile(root_ / "drafts/other.html", "x");
+    PutFile(Site() + "private/.htaccess", "# staff only\n  Require   ALL denied\n");
+    PutFile(Site() + "private/p.html", "x");
+    PutFile(Site() + "mine.html", "x");
+    std::filesystem::permissions(Site() + "mine.html", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+    const std::string draft = std::filesystem::canonical(root_ / "drafts/draft.html").string();
+    const std::string other = std::filesystem::canonical(root_ / "drafts/other.html").string();
+    for (const std::string& page :
+         {draft, other, Canonical("private/p.html"), Canonical("mine.html")}) {
+        pages_.texts[page] = PageText{"", "", {{0, "", "", "Closed text"}}};
+    }
+    items_.SetItemLines({"../a.html=A", "../../drafts/draft.html=Draft",
+                         "file://" + other + "=Other", "../private/p.html=Private",
+                         "../mine.html=Mine"});
+    builder_.BuildSearchFiles(Target());
+
+    const std::string site = WithoutTrailingSeparators(Site());
+    const auto skipped = [](const std::string& page, const std::string& why) {
+        return std::pair<std::string, std::string>(page, "Skipped page \"" + page + "\": " + why);
+    };
+    EXPECT_EQ(builder_.LastPagesReport().read, 1);
+    EXPECT_EQ(builder_.LastPagesReport().site_folder, site);
+    EXPECT_EQ(builder_.LastPagesReport().skipped,
+              (std::vector<std::pair<std::string, std::string>>{
+                  skipped(draft, "it lies outside the site folder \"" + site + "\""),
+                  skipped(other, "it lies outside the site folder \"" + site + "\""),
+                  skipped(Canonical("private/p.html"),
+                          "an .htaccess file closes \"" + site + "/private\""),
+                  skipped(Canonical("mine.html"), "no other user may read it")}));
+    EXPECT_EQ(testing::ReadWholeIndex(Target()).postings.count("closed"), 0u);
+
+    builder_.SetReadClosedPages(true);
+    builder_.BuildSearchFiles(Target());
+    EXPECT_EQ(builder_.LastPagesReport().read, 5);
+    EXPECT_EQ(testing::ReadWholeIndex(Target()).postings.at("closed").size(), 4u);
+}
+
+// The site folder: the one given, else the link folder's parent when the link folder is the
+// site's export folder, else the link folder itself.
+TEST_F(FullTextBuildTest, TheSiteFolderIsGivenOrWorkedOutFromTheLinkFolder) {
+    EXPECT_EQ(builder_.SiteFolderFor(Target()), Site());
+    EXPECT_EQ(builder_.SiteFolderFor(root_ / "search/"), root_ / "search/");
+    builder_.SetLinkFolder(Target());
+    EXPECT_EQ(builder_.SiteFolderFor(Preview()), Site());
+    builder_.SetSiteFolder(root_ / "elsewhere/");
+    EXPECT_EQ(builder_.SiteFolderFor(Preview()), root_ / "elsewhere/");
+}
+
+// Pages a scan found are read from their files, whatever their links say.
+TEST_F(FullTextBuildTest, ScannedPagesAreReadFromTheirFilesWhateverTheirLinks) {
+    items_.SetItemLines({"https://example.com/a.html=A", "/b.html=B"});
+    builder_.SetScannedPages(
+        {{"https://example.com/a.html", Site() + "a.html"}, {"/b.html", Site() + "b.html"}});
+    builder_.SetSiteFolder(Site());
+    std::filesystem::create_directories(root_ / "search");
+    builder_.BuildSearchFiles(root_ / "search/");
+    EXPECT_EQ(builder_.LastPagesReport().read, 2);
+    EXPECT_EQ(testing::ReadWholeIndex(root_ / "search/").postings.count("alpha"), 1u);
+}
+
+// The search page never replaces a page an item links to: the build is refused before anything
+// is written, also when no page is read.
+TEST_F(FullTextBuildTest, NeverReplacesALinkedPage) {
+    PutFile(Site() + "index.html", "<title>Home</title>");
+    const struct {
+        const char* link;
+        bool read_pages;
+    } cases[] = {{"index.html", true}, {"./index.html#top", true}, {"index.html", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        items_.SetItemLines({std::string(c.link) + "=Home", "a.html=A"});
+        builder_.SetPageTextReaders(c.read_pages ? pages_.Readers() : nullptr);
+        const std::string site = WithoutTrailingSeparators(Site());
+        EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(Site()); }),
+                  "Cannot write the search page into \"" + site +
+                      "\": its index.html is a page of the site, which item 1 links to. Write it "
+                      "into \"" +
+                      site + "/Tolvane Project\" instead");
+        EXPECT_EQ(GetFile(Site() + "index.html"), "<title>Home</title>");
+        EXPECT_FALSE(std::filesystem::exists(Site() + "engine.js"));
+    }
+    items_.SetItemLines({"a.html=A"});
+    builder_.BuildSearchFiles(Site());
+    EXPECT_NE(GetFile(Site() + "index.html"), "<title>Home</title>") << "no item links to it";
+}
+
+// A disk that fills while engine.js is written, after the new index: the former engine.js still
+// names the former index, which is all there; nothing of the new build is left.
+TEST_F(FullTextBuildTest, AFullDiskAtEngineJsKeepsTheFormerPageWithItsIndex) {
+    SmallDisk disk(512 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small disk needs root";
+    }
+    const std::string site = disk.path() + "site/";
+    const std::string target = site + "Tolvane Project/";
+    std::filesystem::create_directories(target);
+    PutFile(site + "a.html", "x");
+    pages_.texts = {{std::filesystem::canonical(site + "a.html").string(),
+                     PageText{"en", "", {{0, "", "", "Alpha text"}}}}};
+    items_.SetItemLines({"../a.html=Page A"});
+    builder_.BuildSearchFiles(target);
+    const std::string script = GetFile(target + "engine.js");
+    const std::string build = testing::IndexBuildOf(target);
+    const std::string listing = FolderListing(target + "tolvane-index/" + build);
+
+    for (int i = 0; i < 20'000; ++i) {
+        items_.AppendItem("page" + std::to_string(i) + ".html", "a caption long enough to fill");
+    }
+    EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(target); }), "Stream write error");
+    EXPECT_EQ(GetFile(target + "engine.js"), script);
+    EXPECT_EQ(FolderListing(target + "tolvane-index"), build);
+    EXPECT_EQ(FolderListing(target + "tolvane-index/" + build), listing);
+    EXPECT_EQ(testing::ReadWholeIndex(target).postings.count("alpha"), 1u);
 }
 }  // namespace
 }  // namespace tolvane

@@ -118,6 +118,85 @@ TEST(PageTextTest, MainContentAndWhatIsLeftOut) {
     }
 }
 
+// An inline style hides an element as a browser reads it: its last `display` or `visibility`
+// declaration counts, whatever the case, spacing, comments or "!important".
+TEST(PageTextTest, InlineStylesThatHide) {
+    const struct {
+        std::string style;
+        bool hides;
+    } cases[] = {
+        {"display:none", true},
+        {"DISPLAY : NONE", true},
+        {" display:\n\tnone ; ", true},
+        {"display:/**/none", true},
+        {"display/* a; b */:none/**/", true},
+        {"display:none!important", true},
+        {"display: none ! IMPORTANT", true},
+        {"visibility:hidden", true},
+        {"Visibility: Collapse", true},
+        {"color:red;visibility:hidden;margin:0", true},
+        {"display:block;display:none", true},
+        {"display:none !important;display:block", true},
+        {"visibility:hidden;visibility:nonsense", true},
+        {"display:none;display:", true},
+        {"content:\"/*\";display:none;content:\"*/\"", true},
+        {"display:block", false},
+        {"display:none;display:block", false},
+        {"display:block!important;display:none", false},
+        {"visibility:visible", false},
+        {"visibility:hidden;visibility:visible", false},
+        {"visibility:hidden;visibility:inherit", false},
+        {"font-family: \"display:none\"", false},
+        {"font-family: 'a;display:none'", false},
+        {"dis/**/play:none", false},
+        {"display:none-ish", false},
+        {"--display:none", false},
+        {"display none", false},
+        {"", false},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        std::string attribute;  // the style in double quotes, its own written as references
+        for (const char ch : c.style) {
+            attribute += ch == '"' ? std::string("&quot;") : std::string(1, ch);
+        }
+        const std::string page = "<p>a</p><p style=\"" + attribute + "\">x</p><p>b</p>";
+        EXPECT_EQ(Outline(reader.TextOf(page)), c.hides ? "a b" : "a x b") << c.style;
+    }
+}
+
+// visibility:hidden leaves the element in its place, and a part of it may show itself again;
+// display:none leaves out all it holds.
+TEST(PageTextTest, HiddenVisibilityAndWhatShowsAgain) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string outline;
+    } cases[] = {
+        {"a part made visible again is read",
+         "<div style=visibility:hidden>h<p style=visibility:visible>v <b>w</b></p>h</div>", "v w"},
+        {"and hides again below",
+         "<div style=visibility:hidden><p style=visibility:visible>v"
+         "<span style=visibility:hidden>h</span>w</p></div>",
+         "v w"},
+        {"unseen text still parts the words around it", "a<span style=visibility:hidden>b</span>c",
+         "a c"},
+        {"nothing under display:none shows again",
+         "<div style=display:none><p style=visibility:visible>v</p></div>x", "x"},
+        {"an unseen heading heads no section", "a<h2 id=h style=visibility:hidden>H</h2>b", "a b"},
+        {"a visible heading in an unseen part does",
+         "<div style=visibility:hidden>a<h2 id=h style=visibility:visible>H</h2>b</div>",
+         " | h2#h H: "},
+        {"a link to the heading itself whose words are unseen shows none",
+         "<h2 id=a><a href=#a><span style=visibility:hidden>Link</span>\xC2\xB6</a>A</h2>",
+         " | h2#a A: "},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
 TEST(PageTextTest, SectionsAndTheirIds) {
     const struct {
         const char* name;
@@ -208,6 +287,77 @@ TEST(PageTextTest, LanguageDescriptionAndEncodings) {
     for (const auto& c : cases) {
         EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
     }
+}
+
+// A page cannot put what it likes into the index: its language goes into the manifest every
+// search loads, its headings and ids into the text pieces of its results.
+TEST(PageTextTest, LanguageOnlyWhenItLooksLikeATag) {
+    const struct {
+        std::string lang;
+        std::string kept;
+    } cases[] = {
+        {"en", "en"},
+        {" zh-Hant-TW\n", "zh-Hant-TW"},
+        {"de-CH-1996", "de-CH-1996"},
+        {std::string(kMaxLanguageTagBytes, 'a'), std::string(kMaxLanguageTagBytes, 'a')},
+        {std::string(kMaxLanguageTagBytes + 1, 'a'), ""},
+        {std::string(3 << 20, 'a'), ""},
+        {"en_US", ""},
+        {"en US", ""},
+        {"fr\"", ""},
+        {"\xC3\xA9n", ""},
+        {"", ""},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader.TextOf("<html lang='" + c.lang + "'><p>x").lang, c.kept)
+            << c.lang.substr(0, 40);
+    }
+}
+
+TEST(PageTextTest, SectionIdsHeadingsAndDescriptionAreBounded) {
+    const std::string longest_id(kMaxSectionIdBytes, 'i');
+    const std::string too_long_id(kMaxSectionIdBytes + 1, 'i');
+    const std::string words(kMaxHeadingCharacters, 'w');
+    const std::string e_acute = "\xC3\xA9";
+    std::string accents;
+    for (std::size_t i = 0; i < kMaxHeadingCharacters; ++i) {
+        accents += e_acute;
+    }
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string heading;
+        std::string id;
+    } cases[] = {
+        {"an id at the limit is kept", "<h2 id=" + longest_id + ">H</h2>", "H", longest_id},
+        {"a longer one is dropped", "<h2 id=" + too_long_id + ">H</h2>", "H", ""},
+        {"from the section it opens", "<section id=" + too_long_id + "><h2>H</h2></section>", "H",
+         ""},
+        {"from an anchor inside", "<h2><a id=" + too_long_id + "></a>H</h2>", "H", ""},
+        {"of a defined term", "<dl><dt id=" + too_long_id + ">f(x)</dt><dd>d</dd></dl>", "f(x)",
+         ""},
+        {"a dropped id still tells the heading's own anchor",
+         "<h2 id=" + too_long_id + ">H<a href=#" + too_long_id + ">\xC2\xB6</a></h2>", "H", ""},
+        {"a heading at the limit is whole", "<h2>" + words + "</h2>", words, ""},
+        {"one character more is cut", "<h2>" + words + "x</h2>", words + ellipsis, ""},
+        {"characters, not bytes", "<h2>" + accents + "</h2>", accents, ""},
+        {"a huge one", "<h2>" + std::string(3 << 20, 'w') + "</h2>", words + ellipsis, ""},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        const PageSection section = reader.TextOf(c.page).sections.back();
+        EXPECT_EQ(section.heading, c.heading) << c.name;
+        EXPECT_EQ(section.id, c.id) << c.name;
+    }
+
+    const std::string description(kMaxDescriptionCharacters, 'd');
+    EXPECT_EQ(reader.TextOf("<meta name=description content=" + description + ">").description,
+              description);
+    EXPECT_EQ(
+        reader.TextOf("<meta name=description content='" + description + " more'>").description,
+        description + ellipsis);
 }
 
 TEST(PageTextTest, ErrorsNameThePage) {

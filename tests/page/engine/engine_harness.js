@@ -5,6 +5,7 @@
 
 const fs = require("node:fs");
 const path = require("node:path");
+const { BUILD } = require("./index_writer.js");
 
 const SOURCES = path.join(__dirname, "..", "..", "..", "page", "engine");
 const FULL_TEXT_SOURCES = path.join(SOURCES, "fulltext");
@@ -27,22 +28,26 @@ const PIECES = [
   "index", "STAGE", "MATCH", "PAGE_SIZE", "foldText", "foldJoined", "foldByExpressions", "visibleText",
   "linkAddress", "parseQuery", "withinOneEdit", "nearStart", "findResults", "before",
   "bringBestForward", "workAhead", "foldStep", "gatherStep", "postStep", "vocabularyStep",
-  "prepareStep", "itemsHoldingCharacter", "markedRanges",
+  "prepareStep", "itemsHoldingCharacter", "markedRanges", "search",
 ];
 
+// Each engine lets a test give it the results region (fakePage()).
+const USE_PAGE = "usePage: function (made) { page = made; }";
+
 const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "document",
-  BODY + "\nreturn { " + PIECES.join(", ") + " };");
+  BODY + "\nreturn { " + PIECES.join(", ") + ", " + USE_PAGE + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
   "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "decodeFirstWords", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
-  "showInAddress", "loadPageTexts", "sectionAddress", "search", "loadParts", "showNext",
+  "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showNext",
 ]);
 
-// The full-text engine also takes the function that adds script elements.
+// The full-text engine also takes the build that engine.js names (TolvaneIndexBuild), and
+// lets a test put its own function in place of the one that adds script elements.
 const makeFullTextEngine = new Function("Keyword", "Address", "MsgBox", "window", "document", "location", "history",
-  FULL_TEXT_BODY + "\nreturn { " + FULL_TEXT_PIECES.join(", ") +
-  ", useScriptLoader: function (load) { addIndexScript = load; }, usePage: function (made) { page = made; } };");
+  "TolvaneIndexBuild", FULL_TEXT_BODY + "\nreturn { " + FULL_TEXT_PIECES.join(", ") +
+  ", useScriptLoader: function (load) { addIndexScript = load; }, " + USE_PAGE + " };");
 
 // The few named character references the tests use, as a textarea would decode them.
 const NAMED = { eacute: "\u00e9", hellip: "\u2026", copy: "\u00a9" };
@@ -71,10 +76,15 @@ function fakeNode(tag) {
     nodeType: 1, tagName: tag, className: "", attributes: {}, childNodes: [],
     get textContent() { return this.childNodes.map((node) => (node.nodeType === 3 ? node.data : node.textContent)).join(""); },
     set textContent(text) { this.childNodes = text ? [{ nodeType: 3, data: String(text) }] : []; },
+    get firstChild() { return this.childNodes[0] || null; },
     get firstElementChild() { return this.childNodes.find((node) => node.nodeType === 1) || null; },
     appendChild(child) {
       if (child.tagName === "#fragment") this.childNodes.push(...child.childNodes.splice(0));
       else this.childNodes.push(child);
+      return child;
+    },
+    insertBefore(child, before) {
+      this.childNodes.splice(before ? this.childNodes.indexOf(before) : this.childNodes.length, 0, child);
       return child;
     },
     setAttribute(name, value) { this.attributes[name] = String(value); },
@@ -96,10 +106,12 @@ function html(node) {
 // file's text, as index_writer.js writes them); an address that is not there fails to load.
 // The stand-in for the script loader runs each file on a later turn, as a browser would, and
 // notes every address asked for in engine.requested.
-// Options: the page's document, location and history.
-function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {} } = {}) {
+// Options: the page's document, location and history, and the build that engine.js names
+// (that of index_writer.js unless given; null for an engine.js that names none).
+function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {}, build = BUILD } = {}) {
   const window = {};
-  const make = (Keyword, Address, MsgBox, win, doc) => makeFullTextEngine(Keyword, Address, MsgBox, win, doc, location, history);
+  const make = (Keyword, Address, MsgBox, win, doc) =>
+    makeFullTextEngine(Keyword, Address, MsgBox, win, doc, location, history, build === null ? undefined : build);
   const engine = loadEngine(items, window, make, document);
   engine.requested = [];
   engine.useScriptLoader((address, settled) => {
@@ -115,8 +127,8 @@ function loadFullTextEngine(items, files, { document = fakeDocument(), location 
   return engine;
 }
 
-// The results region as the page makes it, on fake elements, for a full-text engine to show
-// its results in.
+// The results region as the page makes it, on fake elements, for an engine to show its
+// results in.
 function fakePage(engine) {
   const made = { region: fakeNode("div"), tags: fakeNode("div"), status: fakeNode("p"), list: fakeNode("ol"),
     more: fakeNode("button"), field: fakeNode("input"), tagsHtml: "" };

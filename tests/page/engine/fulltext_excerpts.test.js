@@ -50,6 +50,49 @@ test("a short text is shown whole; a text without a match from its start", () =>
   assert.deepEqual(plain.ranges, []);
 });
 
+// Base64 as a <pre> holds it: one run of letters without a blank or a separator.
+const RUN = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo".repeat(600).slice(0, 20000);
+const CJK = "\u6771\u4eac\u306f\u65e5\u672c\u306e\u9996\u90fd\u3067\u3042\u308a".repeat(100);  // 東京は日本の首都であり
+const ASTRAL = "\u{2000b}\u{20089}".repeat(500);  // CJK letters written as two code units each
+const LONGEST = 300 + 2;  // the characters an excerpt shows, and its two ellipses
+
+test("an excerpt is about 30 words whatever the text: a run longer than that is cut, around the marked words", () => {
+  const cases = [
+    // [case, text, marks, the excerpt's shape, marked, the text around which the excerpt stands]
+    ["prose", words(0, 20) + " read " + words(20, 80), marks(["read"]), /^\u2026 w.* \u2026$/, ["read"], "read"],
+    ["a run alone", RUN, marks(["zebra"]), /^QUJD\w+\u2026$/, [], null],
+    ["a run before the word", "Intro. " + RUN + " about the garden.", marks(["garden"], ["garden"]),
+      /^\u2026\w+ about the garden\.$/, ["garden"], null],
+    ["the word between two runs", RUN.slice(0, 10000) + " garden " + RUN.slice(10000), marks(["garden"], ["garden"]),
+      /^\u2026\w+ garden \w+\u2026$/, ["garden"], " garden "],
+    ["the word inside a run", RUN.slice(0, 10000) + "garden" + RUN.slice(10000), marks([], ["garden"]),
+      /^\u2026\w+garden\w+\u2026$/, ["garden"], "garden"],
+    ["a word in quotes inside a run: whole words only", RUN.slice(0, 10000) + "garden" + RUN.slice(10000), marks(["garden"]),
+      /^QUJD\w+\u2026$/, [], null],
+    ["CJK without punctuation", CJK.slice(0, 500) + "\u5927\u962a" + CJK.slice(500), marks([], ["\u5927\u962a"]),
+      /^\u2026[^ ]+\u2026$/, ["\u5927\u962a"], "\u5927\u962a"],
+    ["CJK in sentences", (CJK.slice(0, 11) + "\u3002").repeat(100), marks([]), /^\u6771.*\u308a \u2026$/, [], null],
+    ["letters written as two code units", "x" + ASTRAL, marks([]), /^x\u{2000b}[^ ]+\u2026$/u, [], null],
+  ];
+  for (const [name, text, wanted, shape, expected, middle] of cases) {
+    const excerpt = engine.excerptOf(text, wanted);
+    assert.ok(excerpt.text.length <= LONGEST, name + ": " + excerpt.text.length + " characters");
+    assert.match(excerpt.text, shape, name);
+    assert.deepEqual(marked(excerpt), expected, name);
+    assert.ok(!/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/.test(excerpt.text), name + ": half a character");
+    if (middle) {
+      const at = excerpt.text.indexOf(middle) / (excerpt.text.length - middle.length);
+      assert.ok(at > 0.3 && at < 0.7, name + ": " + middle + " at " + at);
+    }
+  }
+});
+
+test("a mark that an excerpt cuts inside a run is marked as far as it is shown", () => {
+  const excerpt = engine.excerptOf(ASTRAL, marks([], ["\u{20089}\u{2000b}"]));
+  assert.ok(excerpt.text.endsWith("\u{20089}\u2026"), "the excerpt ends inside a mark");
+  assert.equal(marked(excerpt).join(""), excerpt.text.slice(2, -1), "every part of a mark shown is marked");
+});
+
 test("marks whole words, across case and accents, and only the typed part of the words a term starts", () => {
   const cases = [
     ["Open the FILE, then files.", marks(["file"]), ["FILE"]],

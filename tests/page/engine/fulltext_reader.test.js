@@ -77,7 +77,7 @@ test("a query loads the manifest once and only the word pieces of its words", as
   assert.deepEqual(ranked(engine, "\"autumn\""), [1, 2]);
   assert.ok(found.full);
   const autumn = PIECES + "w" + engine.wordPieceOf("autumn") + ".js";
-  assert.deepEqual(engine.requested, ["tolvane-index/manifest.js", autumn]);
+  assert.deepEqual(engine.requested, [PIECES + "manifest.js", autumn]);
   await searched(engine, "\"autumn\"");
   assert.equal(engine.requested.length, 2, "a loaded piece is not asked for again");
   assert.ok(engine.requested.every((address) => !/\/t\d+\.js$/.test(address)), "no text piece before results show");
@@ -89,19 +89,34 @@ test("two searches waiting for one piece load it once", async () => {
   assert.equal(engine.requested.filter((address) => address.endsWith("w" + engine.wordPieceOf("bread") + ".js")).length, 1);
 });
 
-test("without an index, with a broken manifest or a failed piece, the captions are searched as before", async () => {
+// Each case: the files, the build that engine.js names (null: none), and the addresses asked for
+// (null: not looked at).
+test("without an index of the engine's own build, or with a failed piece, the captions are searched as before", async () => {
   const files = writeIndex(PAGES, fold);
+  const manifest = files[PIECES + "manifest.js"];
   const captionsOnly = loadEngine(ITEMS);
-  const wrongFormat = Object.assign({}, files, {
-    "tolvane-index/manifest.js": files["tolvane-index/manifest.js"].replace("\"format\":3", "\"format\":2") });
+  const OTHER = "b111111111111";
+  const withManifest = (text, address = PIECES + "manifest.js") => Object.assign({}, files, { [address]: text });
   const pieceGone = Object.assign({}, files);
   for (const address of Object.keys(pieceGone)) if (address.includes("/w")) delete pieceGone[address];
-  for (const [name, index] of [["no index", {}], ["another format", wrongFormat], ["pieces removed", pieceGone]]) {
-    const engine = loadFullTextEngine(ITEMS, index);
+  const cases = [
+    ["no index", {}, BUILD, [PIECES + "manifest.js"]],
+    ["another format", withManifest(manifest.replace("\"format\":4", "\"format\":3")), BUILD, [PIECES + "manifest.js"]],
+    ["engine.js names no build", files, null, []],
+    ["engine.js names no folder", files, "../b0123456789ab", []],
+    ["engine.js names another build", files, OTHER, ["tolvane-index/" + OTHER + "/manifest.js"]],
+    ["the manifest in the folder of another build names its own",
+      withManifest(manifest, "tolvane-index/" + OTHER + "/manifest.js"), OTHER, ["tolvane-index/" + OTHER + "/manifest.js"]],
+    ["pieces removed", pieceGone, BUILD, null],
+  ];
+  for (const [name, index, build, requested] of cases) {
+    const engine = loadFullTextEngine(ITEMS, index, { build });
     for (const query of ["garden", "kitchen", "autumn", "-garden", "a", "sh"]) {
-      await searched(engine, query);
+      const found = await searched(engine, query);
+      assert.ok(!found.full, name + ": " + query);
       assert.deepEqual(ranked(engine, query), ranked(captionsOnly, query), name + ": " + query);
     }
+    if (requested) assert.deepEqual(engine.requested, requested, name);
   }
 });
 

@@ -164,7 +164,7 @@ test("a result with neither caption nor link is never shown", async () => {
 
 test("a list without local pages ranks exactly as the caption engine", async () => {
   const captions = ["garden tools", "tool shed", "a garden", "gardening tips", "adress book"];
-  const full = loadFullTextEngine(captions, {});
+  const full = loadFullTextEngine(captions, {}, { build: null });
   const plain = loadEngine(captions);
   for (const query of ["garden", "to", "a", "tool garden", "adress", "-shed", "gardn"]) {
     assert.deepEqual((await searched(full, query)).ranking.slice(0, 10), plain.findResults(query).ranking.slice(0, 10), query);

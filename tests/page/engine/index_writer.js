@@ -112,8 +112,8 @@ function writeIndex(pages, fold, options = {}) {
   });
   const common = options.common || [...counts.keys()].filter((w) => w.length >= 4)
     .sort((a, b) => counts.get(b) - counts.get(a) || (a < b ? -1 : 1)).slice(0, 1000);
-  files["tolvane-index/manifest.js"] = file("manifest", {
-    format: 3, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
+  files["tolvane-index/" + BUILD + "/manifest.js"] = file("manifest", {
+    format: 4, build: BUILD, lang: options.lang || "", pages: pages.length, sections: sectionCount,
     words: encodeFirstWords(firsts.length ? firsts : [""]), routes: encodeNumbers(routes), textsPerRoute, common: common.join(" "),
   });
   return files;

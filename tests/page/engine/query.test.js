@@ -52,3 +52,15 @@ test("a query is read up to 200 characters and 20 groups", () => {
   const plan = engine.parseQuery(many);
   assert.equal(plan.groups.length + plan.excluded.length, 20);
 });
+
+test("the raw text of a query cut at 20 groups ends with the last group read", () => {
+  const nineteen = Array.from({ length: 19 }, (_, k) => "w" + k).join(" ");
+  const cases = [
+    [nineteen + " w19", nineteen + " w19"],
+    [nineteen + " w19 w20 w21", nineteen + " w19"],
+    [nineteen + " \"a phrase\" w20", nineteen + " \"a phrase\""],
+    [nineteen + " -w19 w20", nineteen + " -w19"],
+    [nineteen + " \"\" - w19 w20", nineteen + " \"\" - w19"],  // parts that are no group do not count
+  ];
+  for (const [query, raw] of cases) assert.equal(engine.parseQuery(query).raw, raw, query);
+});

@@ -1,5 +1,6 @@
 #include "core/searchpage/search_build.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/fulltext/text_index.h"
 #include "core/searchpage/script_assembly.h"
 #include "core/searchpage/text_buffer.h"
+#include "core/services/messages.h"
 #include "core/site/page_reader.h"
 #include "core/text/ascii.h"
 
@@ -206,14 +208,34 @@ void SearchBuilder::PreviewBuild() {
     BuildSearchFiles(folder);
 }
 
-void SearchBuilder::ExportBuild() {
+bool SearchBuilder::ExportBuild() {
     const std::optional<std::string> chosen = host_.ChooseExportFile();
     if (!chosen) {
-        return;
+        return false;
     }
     const std::string folder = TrimToFolder(*chosen) + std::string(kExportFolderName);
     MakeFolder(folder);
     BuildSearchFiles(folder + "/");
+    return true;
+}
+
+std::string SkippedPagesNotice(const PagesReport& report) {
+    constexpr std::size_t kNamed = 5;
+    const std::size_t count = report.skipped.size();
+    if (count == 0) {
+        return {};
+    }
+    std::string text =
+        count == 1 ? "1 linked page is searched by its caption alone"
+                   : std::to_string(count) + " linked pages are searched by their captions alone";
+    text += " (the site folder is \"" + report.site_folder + "\"):";
+    for (std::size_t i = 0; i < std::min(count, kNamed); ++i) {
+        text += "\n" + ErrorBoxText(report.skipped[i].second);
+    }
+    if (count > kNamed) {
+        text += "\n... and " + std::to_string(count - kNamed) + " more.";
+    }
+    return text;
 }
 
 std::string IndexPageText(std::string_view title, std::string_view button_caption) {

@@ -46,6 +46,10 @@ struct PagesReport {
     std::vector<std::pair<std::string, std::string>> skipped;
 };
 
+// The window's notice after a build that left linked pages out of the full-text index: how
+// many, each of the first few named with why, searched by their captions alone; "" when none.
+std::string SkippedPagesNotice(const PagesReport& report);
+
 // The two builds and their shared sequence. Errors are `tolvane::Error`s with the texts the
 // user sees; only the style step turns its own errors into the notice "Can't load CSS file!".
 class SearchBuilder {
@@ -110,8 +114,8 @@ class SearchBuilder {
     // The preview build: creates PreviewFolder() when missing, then builds into it.
     void PreviewBuild();
     // The export build: asks for a location, creates "Tolvane Project" there when missing, builds
-    // into it. Cancelling does nothing.
-    void ExportBuild();
+    // into it. Cancelling does nothing and returns false.
+    bool ExportBuild();
 
   private:
     void WriteStyleSheet(const std::string& target_folder);

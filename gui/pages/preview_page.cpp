@@ -84,13 +84,32 @@ void PreviewPage::CreateControls() {
 }
 
 void PreviewPage::BuildPreview() {
-    const OverrideCursor wait(Qt::WaitCursor);
-    builder_.PreviewBuild();
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        builder_.PreviewBuild();
+    }
+    TellSkippedPages(false);
 }
 
 void PreviewPage::ExportSearch() {
-    const OverrideCursor wait(Qt::WaitCursor);
-    builder_.ExportBuild();
+    bool exported = false;
+    {
+        const OverrideCursor wait(Qt::WaitCursor);
+        exported = builder_.ExportBuild();
+    }
+    if (exported) {
+        TellSkippedPages(true);
+    }
+}
+
+void PreviewPage::TellSkippedPages(bool exported) {
+    // A preview repeats the notice only when other pages are left out: pressing F5 again and
+    // again should not bring the same box each time. An export, which publishes, always tells.
+    const std::string notice = SkippedPagesNotice(builder_.LastPagesReport());
+    if (!notice.empty() && (exported || notice != last_skipped_notice_)) {
+        ShowNotice(notice);
+    }
+    last_skipped_notice_ = notice;
 }
 
 void PreviewPage::Reload() {

@@ -58,12 +58,15 @@ class PreviewPage : public PageFrame, public BuildHost {
 
   private:
     void CreateControls();
+    // After a build that left linked pages out of the full-text index, the notice naming them.
+    void TellSkippedPages(bool exported);
 
     Messages& messages_;
     BrowserWidget& browser_;
     FileChooser& style_sheet_dialog_;
     FileChooser& export_dialog_;
     SearchBuilder builder_;
+    std::string last_skipped_notice_;  // told after the last build, "" for none
     // The style sheet file last chosen; the build reads it while the first entry is selected.
     std::string custom_style_file_;
 

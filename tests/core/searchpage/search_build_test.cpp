@@ -564,5 +564,20 @@ TEST_F(FullTextBuildTest, AFullDiskAtEngineJsKeepsTheFormerPageWithItsIndex) {
     EXPECT_EQ(FolderListing(target + "tolvane-index/" + build), listing);
     EXPECT_EQ(testing::ReadWholeIndex(target).postings.count("alpha"), 1u);
 }
+
+TEST(SkippedPagesNoticeTest, NamesTheFirstFivePagesAndCountsTheRest) {
+    PagesReport report;
+    report.site_folder = "/srv/site";
+    EXPECT_EQ(SkippedPagesNotice(report), "");
+    for (int i = 1; i <= 7; ++i) {
+        report.skipped.emplace_back("/p" + std::to_string(i),
+                                    "Skipped page \"/p" + std::to_string(i) + "\": why");
+    }
+    EXPECT_EQ(SkippedPagesNotice(report),
+              "7 linked pages are searched by their captions alone (the site folder is "
+              "\"/srv/site\"):\nSkipped page \"/p1\": why.\nSkipped page \"/p2\": why.\n"
+              "Skipped page \"/p3\": why.\nSkipped page \"/p4\": why.\nSkipped page \"/p5\": "
+              "why.\n... and 2 more.");
+}
 }  // namespace
 }  // namespace tolvane

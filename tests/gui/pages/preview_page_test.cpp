@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/paths.h"
 #include "gui/widgets/style_chooser.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/program_folder.h"
@@ -356,6 +357,29 @@ TEST_F(PreviewPageTest, SaveExportsIntoTheProjectFolder) {
     EXPECT_EQ(export_dialog.shown(), 2);
     EXPECT_EQ(browser.calls.size(), 1u);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Linked pages left out of the full-text index are named in a notice: after a preview when they
+// change, after every export.
+TEST_F(PreviewPageTest, PagesLeftOutOfTheFullTextAreNamed) {
+    const std::string site = program / "site/";
+    std::filesystem::create_directories(site + "Tolvane Project");
+    PutFile(program / "outside.html", "<p>private</p>");
+    items.SetItemLines(LineList{"file://" + program / "outside.html=Outside"});
+    page.Builder().SetLinkFolder(site + "Tolvane Project/");
+    const std::string notice =
+        "1 linked page is searched by its caption alone (the site folder is \"" +
+        WithoutTrailingSeparators(site) + "\"):\nSkipped page \"" + program / "outside.html" +
+        "\": it lies outside the site folder \"" + WithoutTrailingSeparators(site) + "\"";
+
+    ClickByName(page, "buildPreviewButton");
+    ClickByName(page, "buildPreviewButton");
+    EXPECT_EQ(messages.notices, Lines{notice}) << "the same pages are told once";
+    export_dialog.answers = {site + "whatever.html", site + "whatever.html"};
+    ClickByName(page, "exportSearchButton");
+    ClickByName(page, "exportSearchButton");
+    EXPECT_EQ(messages.notices, (Lines{notice, notice, notice}));
+    EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
 }
 
 TEST_F(PreviewPageTest, ReloadAndHomeDriveTheBrowserView) {

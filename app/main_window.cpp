@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -66,6 +67,8 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     }
     preview_page_->hide();
     help_page_->hide();
+    ShareWindowKeysOfPages();
+    qApp->installEventFilter(this);
 
     Start();
 }
@@ -99,6 +102,7 @@ void MainWindow::BuildToolBar() {
     // F5 builds the preview as well, as it reloads a page in a web browser.
     auto* build_key = new QShortcut(Qt::Key_F5, preview_button_);
     connect(build_key, &QShortcut::activated, preview_button_, &QAbstractButton::click);
+    KeepKeyFromControls(build_key->key());
     preview_button_->setToolTip(
         QStringLiteral("Preview (%1, %2)")
             .arg(preview_button_->shortcut().toString(QKeySequence::NativeText),
@@ -113,11 +117,49 @@ ToolButton* MainWindow::AddToolButton(const char* name, const char* caption, con
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(QString::fromLatin1(caption));
     SetShortcutWithTip(button, key, QString::fromLatin1(caption));
+    KeepKeyFromControls(key);
     button->move(0, top);
     tool_buttons_->addButton(button);
     ConnectGuarded(button, &QAbstractButton::clicked, this, *services_.messages,
                    [this, handler] { (this->*handler)(); });
     return button;
+}
+
+void MainWindow::KeepKeyFromControls(const QKeySequence& key) {
+    window_keys_.append(key);
+}
+
+void MainWindow::ShareWindowKeysOfPages() {
+    for (QWidget* page : Pages()) {
+        for (QAbstractButton* button : WindowKeyButtons(*page)) {
+            ShareKeyWithOtherPages(*button);
+        }
+    }
+}
+
+void MainWindow::ShareKeyWithOtherPages(QAbstractButton& button) {
+    for (QWidget* page : Pages()) {
+        if (!page->isAncestorOf(&button)) {
+            auto* key = new QShortcut(button.shortcut(), page);
+            connect(key, &QShortcut::activated, &button, &QAbstractButton::click);
+        }
+    }
+    KeepKeyFromControls(button.shortcut());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt first offers a key to the focused control and its parents as a ShortcutOverride; one
+    // that accepts it gets the key instead of the shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget != nullptr && widget->window() == this &&
+            window_keys_.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -13,6 +14,7 @@
 #include "gui/widgets/focus_always_shown.h"
 #include "gui/widgets/select_all_on_focus.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QFrame;
 
@@ -28,6 +30,10 @@ class ToolButton;
 // maximising and restoring change only its position. It opens at kPosition when it fits there
 // on its screen, else as near as it lies wholly on the screen. It owns the item list and
 // every service it was given. Closing it in any way asks first whether to save a changed list.
+//
+// Its keys act on every page and wherever the focus is: the tool buttons' keys, F5, and the keys
+// that pages give their buttons with SetWindowShortcutWithTip (save and open the list, save the
+// search page). A control that would take one of them for itself does not get it.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -60,6 +66,8 @@ class MainWindow : public QWidget {
     ItemList& Items() { return items_; }
 
   protected:
+    // Keeps the window's keys from the focused control (see KeepKeyFromControls).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -71,6 +79,17 @@ class MainWindow : public QWidget {
                               const QKeySequence& key, void (MainWindow::*handler)());
     std::array<QWidget*, 3> Pages() const;
     bool PageHasFocus() const;
+    // The window's key `key` is no control's: a focused control that asks to take it (on Linux
+    // desktops a line edit and a text field of the page in the web view take Ctrl+E for "end of
+    // line") is refused, and the window's shortcut acts.
+    void KeepKeyFromControls(const QKeySequence& key);
+    // Gives every page the keys of the pages' buttons marked by SetWindowShortcutWithTip.
+    void ShareWindowKeysOfPages();
+    // `button`'s key acts on the pages that do not hold it too, through a shortcut on each that
+    // clicks it: Qt leaves a shortcut of a hidden widget idle, so only one of them is live at a
+    // time, the button's own while its page is shown. The click leaves the page shown as it is:
+    // saving the list or the search page from another page leaves the user where they were.
+    void ShareKeyWithOtherPages(QAbstractButton& button);
 
     WindowServices services_;
     ItemList items_;
@@ -85,6 +104,7 @@ class MainWindow : public QWidget {
     PreviewPage* preview_page_ = nullptr;
     HelpPage* help_page_ = nullptr;
     bool placed_on_screen_ = false;
+    QList<QKeySequence> window_keys_;
 };
 
 // Where a window whose frame is `frame` goes so as to lie wholly on `available` (a screen's area

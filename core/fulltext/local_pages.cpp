@@ -75,11 +75,22 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// The link's address: typed as the list keeps it ("&#61;" is "="), "?query" and "#fragment" off.
+std::string AddressOf(std::string_view link) {
+    std::string typed = ItemList::TypedLink(link);
+    typed.resize(std::min(typed.size(), typed.find_first_of("?#")));
+    return typed;
+}
+
 }  // namespace
 
+std::string LinkFileName(std::string_view link) {
+    const std::string address = AddressOf(link);
+    return PercentDecoded(std::string_view(address).substr(address.rfind('/') + 1));
+}
+
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder) {
-    const std::string typed = ItemList::TypedLink(link);
-    const std::string_view address = std::string_view(typed).substr(0, typed.find_first_of("?#"));
+    const std::string address = AddressOf(link);
     // "." and ".." are taken away as a browser does from an address, by their text: the folder
     // the links are counted from may not exist yet ("Tolvane Project" before the first export),
     // and the system would not go through it to the page.

@@ -23,4 +23,8 @@ namespace tolvane {
 // ".shtml" or ".xhtml" (any letter case). Raises nothing.
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder);
 
+// The name of the file a link's path ends in, as LocalPagePath reads it ("#fragment" and
+// "?query" taken off, %XX decoded): "ast.html" for "../library/ast.html#x". Looks at no file.
+std::string LinkFileName(std::string_view link);
+
 }  // namespace tolvane

@@ -11,13 +11,24 @@ void ItemEditor::SelectCell(Column column, int row, bool& grant) {
     current_row_ = row;
     current_column_ = column;
     grant = true;
+    has_shown_an_item_ = true;
     fields_.SetLinkText(ItemList::TypedLink(list_.CellText(Column::kLink, row)));
     fields_.SetCaptionText(list_.CellText(Column::kCaption, row));
     fields_.SetCurrentItemLabel("Current Item [" + std::to_string(row) + "]");
 }
 
+void ItemEditor::ShowCurrentItem() {
+    if (list_.ShowsItem(current_row_)) {
+        list_.MoveRequest(current_column_, current_row_);
+    }
+}
+
 void ItemEditor::AddItem() {
-    list_.AppendItem(ItemList::StoredLink(fields_.LinkText()), fields_.CaptionText());
+    const int row =
+        list_.AppendItem(ItemList::StoredLink(fields_.LinkText()), fields_.CaptionText());
+    // The new item is the one the user just made: the highlight goes to it, at the end of a
+    // long list too, so the next Replace, Delete or move acts on it.
+    list_.MoveRequest(current_column_, row);
 }
 
 void ItemEditor::ReplaceItem() {
@@ -37,6 +48,9 @@ void ItemEditor::DeleteItem() {
         return;
     }
     list_.RemoveRow(current_row_);
+    // The row now shows the item after the deleted one (on the last row the cursor has stepped
+    // up already): the fields must not go on showing the deleted item for Replace to write.
+    ShowCurrentItem();
 }
 
 void ItemEditor::MoveUp() {

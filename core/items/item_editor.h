@@ -38,9 +38,18 @@ class ItemEditor {
 
     // The selection handler: makes row r the current item and shows it in the fields.
     void SelectCell(Column column, int row, bool& grant);
+    // Whether a selection has shown an item in the fields; before the first they hold the
+    // page's sample texts.
+    bool HasShownAnItem() const { return has_shown_an_item_; }
+    // Selects the current row again, after a change put another item in it, so that the fields,
+    // the label and the highlight show that item and Replace writes over what the fields show.
+    // A row that holds no item (the placeholder row of an empty list) is left alone.
+    void ShowCurrentItem();
 
+    // Adds the fields' item and makes it the current item, highlighted where it landed.
     void AddItem();
     void ReplaceItem();
+    // Deletes the current item; the item that takes its row becomes the one the fields show.
     void DeleteItem();
     void MoveUp();
     void MoveDown();
@@ -63,6 +72,7 @@ class ItemEditor {
     ItemFields& fields_;
     int current_row_ = kFirstItemRow;
     Column current_column_ = Column::kCaption;
+    bool has_shown_an_item_ = false;
 };
 
 }  // namespace tolvane

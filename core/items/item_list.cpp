@@ -126,17 +126,18 @@ void ItemList::SetCellText(Column column, int row, std::string_view text) {
     AdjustAfterChange(old_row_count);
 }
 
-void ItemList::AppendItem(std::string_view link, std::string_view caption) {
+int ItemList::AppendItem(std::string_view link, std::string_view caption) {
     if (IsBlankRow()) {
         // Fill the blank item under the cursor instead of adding another one after it.
         const int row = cursor_row_;
         SetCellText(Column::kLink, row, link);
         SetCellText(Column::kCaption, row, caption);
-        return;
+        return row;
     }
     const int old_row_count = RowCount();
     lines_.PushBack(ComposeLine(link, caption));
     AdjustAfterChange(old_row_count);
+    return RowOfLine(ItemCount() - 1);
 }
 
 void ItemList::RemoveRow(int row) {
@@ -229,6 +230,7 @@ void ItemList::EscapePressed() {
 
 void ItemList::AdjustAfterChange(int old_row_count) {
     modified_ = true;
+    untouched_starter_ = false;
     if (RowCount() != old_row_count && cursor_row_ > LastRow()) {
         MoveRequest(Column::kCaption, LastRow());
         // The grid cannot keep a cursor below its last row, whatever the handler answered.

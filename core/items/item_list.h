@@ -51,6 +51,10 @@ class ItemList {
     // opened).
     bool IsModified() const { return modified_; }
     void MarkUnmodified() { modified_ = false; }
+    // Whether the list is still the one it was made with: the starter item alone, its lines
+    // never changed (opening a list changes them; moving the cursor does not). A site dropped
+    // on it takes the starter's place, as the starter links to no page of the site.
+    bool IsUntouchedStarter() const { return untouched_starter_; }
 
     // kTitleRow: the column title; other rows: "" while the list is empty, else the read-back
     // rule.
@@ -74,7 +78,9 @@ class ItemList {
     static std::string StoredLink(std::string_view typed_link);
     static std::string TypedLink(std::string_view stored_link);
     void SetCellText(Column column, int row, std::string_view text);
-    void AppendItem(std::string_view link, std::string_view caption);
+    // Fills the blank item under the cursor, or else adds the item at the end; returns the row
+    // that shows it. The cursor stays where it is.
+    int AppendItem(std::string_view link, std::string_view caption);
     void RemoveRow(int row);
     // Both are 0-based line indices below the item count. A cursor on the moved line goes
     // with it.
@@ -103,6 +109,7 @@ class ItemList {
     int cursor_row_ = kFirstItemRow;
     Column cursor_column_ = Column::kCaption;
     bool modified_ = false;
+    bool untouched_starter_ = true;
     bool removal_in_progress_ = false;
     SelectionHandler on_select_;
     ChangeListener on_change_;

@@ -121,36 +121,52 @@ std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_fol
 }
 
 void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder) const {
-    const std::string written_page = RealPath(target_folder + "index.html");
-    if (written_page.empty()) {
+    const std::string written = target_folder + "index.html";
+    const std::string written_page = RealPath(written);
+    // No page there, or an earlier build's search page: nothing of the site's is replaced.
+    if (written_page.empty() || HoldsSearchPage(written)) {
         return;
     }
+    // Only a link whose path ends in the page's name, or in "index.html" (a link that may lead
+    // to the page), can name it: a million links are not looked up.
+    const std::string real_name = written_page.substr(written_page.rfind('/') + 1);
     const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
-    constexpr std::string_view kPageName = "index.html";
     for (int item = 1; item <= items_.ItemCount(); ++item) {
         const std::string_view link = items_.CellsOfItem(item).link;
-        const std::string_view address = link.substr(0, link.find_first_of("?#"));
-        // Only a link ending in the page's name can name it: a million links are not looked up.
-        if (address.size() < kPageName.size() ||
-            !StartsWithNoCase(address.substr(address.size() - kPageName.size()), kPageName)) {
-            continue;
-        }
-        if (LinkedPagePath(link, link_folder) == written_page) {
+        const std::string name = LinkFileName(link);
+        if ((name == real_name || name == "index.html") &&
+            LinkedPagePath(link, link_folder) == written_page) {
             const std::string folder = WithoutTrailingSeparators(AbsolutePath(target_folder));
+            const bool in_export_folder =
+                folder.substr(TrimToFolder(folder).size()) == kExportFolderName;
             throw Error("Cannot write the search page into \"" + folder +
                         "\": its index.html is a page of the site, which item " +
-                        std::to_string(item) + " links to. Write it into \"" + folder + "/" +
-                        std::string(kExportFolderName) + "\" instead");
+                        std::to_string(item) + " links to. Write it into " +
+                        (in_export_folder
+                             ? std::string("a folder of its own")
+                             : "\"" + folder + "/" + std::string(kExportFolderName) + "\"") +
+                        " instead");
         }
     }
 }
 
 void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<PageToRead>& pages) {
+    int done = 0;
+    const auto one_done = [&] {
+        if (progress_.pages_done) {
+            progress_.pages_done(++done, static_cast<int>(pages.size()));
+        }
+        StopIfCancelled();
+    };
     ReadPagesInOrder(
         pages, make_page_reader_,
-        [&index](const PageToRead& page, const PageText& text) { index.AddPage(page.item, text); },
-        [this](const PageToRead& page, const Error& error) {
+        [&](const PageToRead& page, const PageText& text) {
+            index.AddPage(page.item, text);
+            one_done();
+        },
+        [&](const PageToRead& page, const Error& error) {
             pages_report_.skipped.emplace_back(page.path, error.Detailed());
+            one_done();
         });
     index.Finish();
     pages_report_.read = index.PageCount();
@@ -176,6 +192,7 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
         ReadTextIndex(index, pages);
         // engine.js names the index it goes with, and replaces the former one whole: until it
         // does, the former engine.js goes with the former index, which stays until then.
+        StopIfCancelled();
         const bool indexed = index.PageCount() > 0;
         const ScriptAssembly& chosen = indexed ? *full_text_script : script;
         WriteStreamed(target_folder + "engine.js",
@@ -186,6 +203,12 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
         WriteStyleSheet(target_folder);
     }
     host_.Navigate("file://" + target_folder + "index.html");
+}
+
+void SearchBuilder::StopIfCancelled() const {
+    if (progress_.cancelled && progress_.cancelled()) {
+        throw BuildCancelled();
+    }
 }
 
 void SearchBuilder::WriteStyleSheet(const std::string& target_folder) {
@@ -208,15 +231,22 @@ void SearchBuilder::PreviewBuild() {
     BuildSearchFiles(folder);
 }
 
-bool SearchBuilder::ExportBuild() {
+std::optional<std::string> SearchBuilder::ChooseExportFolder() {
     const std::optional<std::string> chosen = host_.ChooseExportFile();
     if (!chosen) {
-        return false;
+        return std::nullopt;
     }
     const std::string folder = TrimToFolder(*chosen) + std::string(kExportFolderName);
     MakeFolder(folder);
-    BuildSearchFiles(folder + "/");
-    return true;
+    return folder + "/";
+}
+
+bool SearchBuilder::ExportBuild() {
+    const std::optional<std::string> folder = ChooseExportFolder();
+    if (folder) {
+        BuildSearchFiles(*folder);
+    }
+    return folder.has_value();
 }
 
 std::string SkippedPagesNotice(const PagesReport& report) {
@@ -238,10 +268,21 @@ std::string SkippedPagesNotice(const PagesReport& report) {
     return text;
 }
 
+bool HoldsSearchPage(const std::string& path) {
+    try {
+        FileReader page(path);
+        std::string start;
+        page.ReadMore(start, kIndexPageStart.size());
+        return start == kIndexPageStart;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 std::string IndexPageText(std::string_view title, std::string_view button_caption) {
     std::string page;
     page.reserve(334 + title.size() + button_caption.size());
-    page += R"html(<link rel=stylesheet href="style.css" type="text/css"><html><head><title>)html";
+    page += kIndexPageStart;
     page += title;
     page += R"html(</title></head><body><script src="engine.js"></script>)html";
     page += R"html(<table><tr><td><form method="POST" name="form1"><p>)html";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,22 @@ struct PagesReport {
     std::string site_folder;  // the folder whose pages were read (SiteFolderFor), as given
     // Pages searched by their captions alone: each page's path and the reader's error text.
     std::vector<std::pair<std::string, std::string>> skipped;
+};
+
+// What a build tells while it runs, and how it is stopped: a window that builds beside its own
+// thread sets them; both are called on the building thread.
+struct BuildProgress {
+    // After each linked page is read or refused: how many of those to read are done.
+    std::function<void(int done, int total)> pages_done;
+    // Asked between pages and before engine.js is written: true stops the build with
+    // BuildCancelled. The former files stay as they were, as after a kill.
+    std::function<bool()> cancelled;
+};
+
+// A build stopped on request (BuildProgress::cancelled).
+class BuildCancelled : public Error {
+  public:
+    BuildCancelled() : Error("The build was cancelled") {}
 };
 
 // The window's notice after a build that left linked pages out of the full-text index: how
@@ -96,6 +113,8 @@ class SearchBuilder {
     std::string SiteFolderFor(const std::string& target_folder) const;
     // The pages of the last build.
     const PagesReport& LastPagesReport() const { return pages_report_; }
+    // What the builds tell while they run, and how they are stopped (none by default).
+    void SetProgress(BuildProgress progress) { progress_ = std::move(progress); }
 
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
     // separator), then navigates the browser view to "file://" + target + "index.html". With a
@@ -116,6 +135,9 @@ class SearchBuilder {
     // The export build: asks for a location, creates "Tolvane Project" there when missing, builds
     // into it. Cancelling does nothing and returns false.
     bool ExportBuild();
+    // The export build's first half: asks for a location and makes its "Tolvane Project" folder;
+    // that folder, ending with a separator, or nothing when cancelled.
+    std::optional<std::string> ChooseExportFolder();
 
   private:
     void WriteStyleSheet(const std::string& target_folder);
@@ -127,6 +149,8 @@ class SearchBuilder {
                                               const std::string& link_folder) const;
     // Refuses a build that would replace a page an item links to with the search page.
     void RefuseToReplaceLinkedPage(const std::string& target_folder) const;
+    // Raises BuildCancelled when the build is asked to stop.
+    void StopIfCancelled() const;
     // Reads `pages` into `index`.
     void ReadTextIndex(TextIndexWriter& index, const std::vector<PageToRead>& pages);
 
@@ -140,7 +164,15 @@ class SearchBuilder {
     bool read_closed_pages_ = false;
     std::unordered_map<std::string, std::string> scanned_pages_;
     PagesReport pages_report_;
+    BuildProgress progress_;
 };
+
+// How the index.html of every build begins.
+inline constexpr std::string_view kIndexPageStart =
+    R"html(<link rel=stylesheet href="style.css" type="text/css"><html><head><title>)html";
+
+// True when the file at `path` is a search page a build wrote (it begins as IndexPageText).
+bool HoldsSearchPage(const std::string& path);
 
 // The one-line index.html for a page title and a search button caption, unescaped: 351 bytes
 // for the defaults. Its markup and the unescaped texts stay as they are on purpose

@@ -32,6 +32,12 @@ std::string ScannedSiteOf(const std::vector<std::string>& paths) {
     return WithoutTrailingSeparators(TrimToFolder(paths.front()));
 }
 
+// Whether `row` shows an item that is not blank.
+bool ShowsFilledItem(const ItemList& list, int row) {
+    return list.ShowsItem(row) &&
+           !ItemList::IsBlankLine(list.ItemLines()[static_cast<std::size_t>(LineOfRow(row))]);
+}
+
 constexpr char kEnter = 13;
 
 // How often a long scan of dropped pages lets the window paint.
@@ -174,12 +180,13 @@ void DatabasePage::CreateControls() {
               {344, 224, 100, 25}, &DatabasePage::DeleteItem);
     NewButton(this, messages_, "clearListButton", "Clear list", nullptr, {344, 256, 100, 25},
               &DatabasePage::ClearList);
-    SetShortcutWithTip(NewButton(this, messages_, "saveListButton", "Save list", "save_list",
-                                 {8, 272, 100, 25}, &DatabasePage::SaveList),
-                       Qt::CTRL | Qt::Key_S, "Save list");
-    SetShortcutWithTip(NewButton(this, messages_, "openListButton", "Open list", "open_list",
-                                 {176, 272, 100, 25}, &DatabasePage::OpenList),
-                       Qt::CTRL | Qt::Key_O, "Open list");
+    // The list is saved and opened from every page.
+    SetWindowShortcutWithTip(NewButton(this, messages_, "saveListButton", "Save list", "save_list",
+                                       {8, 272, 100, 25}, &DatabasePage::SaveList),
+                             Qt::CTRL | Qt::Key_S, "Save list");
+    SetWindowShortcutWithTip(NewButton(this, messages_, "openListButton", "Open list", "open_list",
+                                       {176, 272, 100, 25}, &DatabasePage::OpenList),
+                             Qt::CTRL | Qt::Key_O, "Open list");
 }
 
 bool DatabasePage::eventFilter(QObject* watched, QEvent* event) {
@@ -196,6 +203,8 @@ bool DatabasePage::eventFilter(QObject* watched, QEvent* event) {
 
 void DatabasePage::AddItem() {
     editor_->AddItem();
+    // The cursor is on the new item; a blank item it filled may lie out of sight all the same.
+    item_grid_->EnsureCursorVisible();
     // Ready for the next item: caption first, as the Enter-key flow expects.
     caption_field_->setFocus();
     link_field_->clear();
@@ -271,13 +280,30 @@ void DatabasePage::AddDroppedPages(const std::vector<std::string>& paths) {
             }
         });
         scanner.ScanPaths(paths);
-        added = AddPagesToList(list_, scanner.Pages());
+        added = AddScannedPages(scanner.Pages());
         unreadable = scanner.UnreadableCount();
         if (!scanner.Pages().empty() && site_scanned_) {
             site_scanned_(ScannedSiteOf(paths));
         }
     }
     messages_.ShowNotice(ScanReportText(added, unreadable));
+}
+
+PagesAdded DatabasePage::AddScannedPages(const std::vector<SitePage>& pages) {
+    if (!pages.empty() && list_.IsUntouchedStarter()) {
+        // A fresh window's starter item links to no page of the site; left in, the search
+        // would find it. The site's pages take its place.
+        list_.SetItemLines({});
+    }
+    const int row = editor_->CurrentRow();
+    const bool row_was_empty = !ShowsFilledItem(list_, row);
+    const PagesAdded added = AddPagesToList(list_, pages);
+    // A page took the place of the starter or of a blank item at the end: fields that showed
+    // the former item follow the row, so that Replace does not write that item over the page.
+    if (row_was_empty && ShowsFilledItem(list_, row) && editor_->HasShownAnItem()) {
+        editor_->ShowCurrentItem();
+    }
+    return added;
 }
 
 void DatabasePage::OnSiteScanned(std::function<void(const std::string&)> told) {

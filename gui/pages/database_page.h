@@ -10,6 +10,7 @@
 #include "core/items/item_list.h"
 #include "core/services/file_chooser.h"
 #include "core/services/messages.h"
+#include "core/site/site_items.h"
 #include "gui/widgets/page_frame.h"
 
 class QLabel;
@@ -64,8 +65,9 @@ class DatabasePage : public PageFrame, public ItemFields {
     void ClearList();
     // Files and folders dropped on the item grid: one item for each web page among them and
     // below the folders (SiteScanner's rules, links beginning with "../"), after the last
-    // item that is not blank; then a notice tells what was added and skipped. The window
-    // goes on painting while the pages are read.
+    // item that is not blank, or in place of the starter item of a list never touched; then a
+    // notice tells what was added and skipped. The window goes on painting while the pages
+    // are read.
     void AddDroppedPages(const std::vector<std::string>& paths);
     // Told, after a drop that found pages, the folder of the site it scanned: the first folder
     // among the dropped paths, else the folder of the first page (no trailing separator). The
@@ -91,6 +93,9 @@ class DatabasePage : public PageFrame, public ItemFields {
   private:
     std::function<void(const std::string&)> site_scanned_;
     void CreateControls();
+    // The scanned pages into the list: in place of the untouched starter item, else after the
+    // last item that is not blank.
+    PagesAdded AddScannedPages(const std::vector<SitePage>& pages);
     bool ReplaceApplies() const;
 
     ItemList& list_;

@@ -2,6 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <algorithm>
 
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/override_cursor.h"
@@ -25,10 +29,13 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
       browser_(*browser),
       style_sheet_dialog_(style_sheet_dialog),
       export_dialog_(export_dialog),
-      builder_(std::string(), items, *this) {
+      items_(items),
+      builder_(std::string(), build_items_, snapshot_) {
     // The view comes first, so the buttons that overlap its top edge lie above it.
     browser.release()->setParent(this);
     CreateControls();
+    CreateProgressLine();
+    connect(&background_, &BackgroundBuild::PagesDone, this, &PreviewPage::ShowPagesDone);
     SetTabOrder(this,
                 {"browserView", "titleField", "buttonCaptionField", "tagsEditor", "reloadButton",
                  "homeButton", "buildPreviewButton", "exportSearchButton", "styleChooser"});
@@ -65,9 +72,10 @@ void PreviewPage::CreateControls() {
                    &PreviewPage::GoHome);
     NewButton(this, messages_, "buildPreviewButton", "GO!", nullptr, {384, 8, 67, 23},
               &PreviewPage::BuildPreview);
-    SetShortcutWithTip(NewButton(this, messages_, "exportSearchButton", "Save", "save_search",
-                                 {336, 160, 75, 25}, &PreviewPage::ExportSearch),
-                       Qt::CTRL | Qt::Key_E, "Save the search page");
+    // The search page is saved from every page.
+    SetWindowShortcutWithTip(NewButton(this, messages_, "exportSearchButton", "Save", "save_search",
+                                       {336, 160, 75, 25}, &PreviewPage::ExportSearch),
+                             Qt::CTRL | Qt::Key_E, "Save the search page");
 
     NewLabel(this, "styleLabel", "CSS Style", {256, 32});
     style_chooser_ = new StyleChooser(this);
@@ -83,23 +91,101 @@ void PreviewPage::CreateControls() {
                    [this] { OnStyleChosen(); });
 }
 
+void PreviewPage::CreateProgressLine() {
+    // Over the foot of the view, shown only while a build runs.
+    // A plain widget, not a frame: screen readers take a frame for a window of its own.
+    progress_line_ = new QWidget(this);
+    progress_line_->setObjectName("buildProgress");
+    progress_line_->setAutoFillBackground(true);
+    progress_line_->setGeometry(1, 274, 458, 25);
+    progress_text_ = NewLabel(progress_line_, "buildProgressText", "", {4, 5});
+    progress_text_->setFixedWidth(200);
+    progress_bar_ = new QProgressBar(progress_line_);
+    progress_bar_->setObjectName("buildProgressBar");
+    progress_bar_->setAccessibleName("Build progress");
+    progress_bar_->setGeometry(208, 4, 170, 17);
+    progress_bar_->setTextVisible(false);
+    QPushButton* cancel = NewButton(this, messages_, "cancelBuildButton", "Cancel", nullptr,
+                                    {384, 1, 71, 23}, &PreviewPage::CancelBuild);
+    cancel->setParent(progress_line_);
+    cancel->setToolTip("Stops the build; the files it would replace stay as they were (Esc)");
+    auto* escape = new QShortcut(Qt::Key_Escape, progress_line_);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &PreviewPage::CancelBuild);
+    progress_line_->hide();
+}
+
 void PreviewPage::BuildPreview() {
-    {
-        const OverrideCursor wait(Qt::WaitCursor);
-        builder_.PreviewBuild();
-    }
-    TellSkippedPages(false);
+    StartBuild([this] { builder_.PreviewBuild(); }, false);
 }
 
 void PreviewPage::ExportSearch() {
-    bool exported = false;
-    {
-        const OverrideCursor wait(Qt::WaitCursor);
-        exported = builder_.ExportBuild();
+    // The dialog and the folder on the window's thread; the build beside it.
+    const std::optional<std::string> folder = builder_.ChooseExportFolder();
+    if (folder) {
+        StartBuild([this, folder = *folder] { builder_.BuildSearchFiles(folder); }, true);
     }
-    if (exported) {
-        TellSkippedPages(true);
-    }
+}
+
+void PreviewPage::CancelBuild() {
+    background_.Cancel();
+}
+
+void PreviewPage::StartBuild(std::function<void()> build, bool exporting) {
+    background_.Start(
+        [this] {
+            build_items_.SetItemLines(items_.ItemLines());
+            snapshot_.Take();
+            ShowPagesDone(0, 0);
+            progress_line_->show();
+            progress_line_->raise();
+        },
+        [this, build = std::move(build)](const BuildProgress& progress) {
+            builder_.SetProgress(progress);
+            build();
+        },
+        [this, exporting](std::exception_ptr error) { EndBuild(error, exporting); });
+}
+
+void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
+    progress_line_->hide();
+    builder_.SetProgress({});
+    std::vector<std::string> notices = std::move(snapshot_.notices);
+    snapshot_.notices.clear();
+    std::optional<std::string> address = std::move(snapshot_.address);
+    snapshot_.address.reset();
+    RunGuarded(messages_, [&] {
+        for (const std::string& notice : notices) {
+            ShowNotice(notice);
+        }
+        if (address) {
+            browser_.Navigate(*address);
+        }
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const BuildCancelled&) {
+                return;  // the former files stay; nothing to tell
+            }
+        }
+        TellSkippedPages(exporting);
+    });
+    emit BuildFinished();
+}
+
+void PreviewPage::ShowPagesDone(int done, int total) {
+    progress_text_->setText(total == 0
+                                ? QStringLiteral("Building the search page")
+                                : QStringLiteral("Reading pages: %1 of %2").arg(done).arg(total));
+    progress_bar_->setRange(0, std::max(total, 1));
+    progress_bar_->setValue(total == 0 ? 0 : done);
+}
+
+void PreviewPage::BuildSnapshot::Take() {
+    title_ = page_.PageTitle();
+    button_caption_ = page_.ButtonCaption();
+    tag_lines_ = page_.TagLines();
+    style_ = page_.Style();
 }
 
 void PreviewPage::TellSkippedPages(bool exported) {

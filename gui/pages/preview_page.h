@@ -1,18 +1,24 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/items/item_list.h"
 #include "core/searchpage/search_build.h"
 #include "core/services/file_chooser.h"
 #include "core/services/messages.h"
+#include "gui/pages/background_build.h"
 #include "gui/widgets/browser_widget.h"
 #include "gui/widgets/page_frame.h"
 
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 
 namespace tolvane {
 
@@ -21,8 +27,9 @@ class TagsEditor;
 
 // The Preview page: the page title, the button caption, the additional tags, the style chooser,
 // the buttons of the two builds, reload and home, and the browser view below them. The page is
-// the BuildHost of its SearchBuilder: the builds read their settings from its widgets when they
-// run.
+// the BuildHost of its SearchBuilder. The builds run beside the window's thread
+// (BackgroundBuild), from a copy of the list and of the page's settings taken when each starts;
+// a progress line with a Cancel button (and Esc) shows over the view while one runs.
 class PreviewPage : public PageFrame, public BuildHost {
     Q_OBJECT
 
@@ -34,11 +41,14 @@ class PreviewPage : public PageFrame, public BuildHost {
 
     SearchBuilder& Builder() { return builder_; }
 
-    // The handlers. They raise; the widgets call them guarded.
+    // The handlers. They raise; the widgets call them guarded. The builds only start here: the
+    // view shows the page, or the error box the failure, once BuildFinished is emitted.
     void BuildPreview();  // "GO!"
     void ExportSearch();  // "Save"
-    void Reload();        // the page shown, again
-    void GoHome();        // the browser's home page
+    void CancelBuild();   // "Cancel", Esc
+    bool Building() const { return background_.Running(); }
+    void Reload();  // the page shown, again
+    void GoHome();  // the browser's home page
     // The style chooser's first entry, before the seven style names: a style sheet file of the
     // user's choice (docs/kept-on-purpose.md).
     static constexpr std::string_view kChooseFileEntry = "[Select CSS]";
@@ -56,8 +66,43 @@ class PreviewPage : public PageFrame, public BuildHost {
     std::optional<std::string> ChooseExportFile() override;
     void Navigate(const std::string& address) override;
 
+  signals:
+    // A build has ended: built, failed (after the error box) or cancelled.
+    void BuildFinished();
+
   private:
     void CreateControls();
+    void CreateProgressLine();
+    // Starts `build` beside the window's thread, from a copy of the list and the settings.
+    void StartBuild(std::function<void()> build, bool exporting);
+    // On the window's thread once a build ended: the notices, the view, the error.
+    void EndBuild(std::exception_ptr error, bool exporting);
+    void ShowPagesDone(int done, int total);
+    // What a running build reads and tells: the page's settings as they were when it started,
+    // and the notices and the address it leaves for the window's thread. Only the export dialog,
+    // asked before the build starts, reaches the page itself.
+    class BuildSnapshot : public BuildHost {
+      public:
+        explicit BuildSnapshot(PreviewPage& page) : page_(page) {}
+        void Take();  // the page's settings, now
+        std::string PageTitle() const override { return title_; }
+        std::string ButtonCaption() const override { return button_caption_; }
+        LineList TagLines() const override { return tag_lines_; }
+        StyleChoice Style() const override { return style_; }
+        void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
+        std::optional<std::string> ChooseExportFile() override { return page_.ChooseExportFile(); }
+        void Navigate(const std::string& page_address) override { address = page_address; }
+
+        std::vector<std::string> notices;
+        std::optional<std::string> address;
+
+      private:
+        PreviewPage& page_;
+        std::string title_;
+        std::string button_caption_;
+        LineList tag_lines_;
+        StyleChoice style_;
+    };
     // After a build that left linked pages out of the full-text index, the notice naming them.
     void TellSkippedPages(bool exported);
 
@@ -65,7 +110,11 @@ class PreviewPage : public PageFrame, public BuildHost {
     BrowserWidget& browser_;
     FileChooser& style_sheet_dialog_;
     FileChooser& export_dialog_;
+    const ItemList& items_;
+    ItemList build_items_;  // the list as it was when the running build started
+    BuildSnapshot snapshot_{*this};
     SearchBuilder builder_;
+    BackgroundBuild background_;
     std::string last_skipped_notice_;  // told after the last build, "" for none
     // The style sheet file last chosen; the build reads it while the first entry is selected.
     std::string custom_style_file_;
@@ -74,6 +123,9 @@ class PreviewPage : public PageFrame, public BuildHost {
     QLineEdit* button_caption_field_ = nullptr;
     TagsEditor* tags_editor_ = nullptr;
     StyleChooser* style_chooser_ = nullptr;
+    QWidget* progress_line_ = nullptr;
+    QLabel* progress_text_ = nullptr;
+    QProgressBar* progress_bar_ = nullptr;
 };
 
 }  // namespace tolvane

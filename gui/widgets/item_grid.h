@@ -67,6 +67,9 @@ class ItemGrid : public QAbstractScrollArea {
     QString ShownCellText(Column column, int row) const;
     // The bounds in the viewport of the cell of `column` in the row whose top is `top`.
     QRect CellRect(Column column, int top) const;
+    // Scrolls as little as shows the cursor row whole. The grid does so itself whenever the
+    // cursor goes to another row; its owner, when the cursor's own row took a new item.
+    void EnsureCursorVisible();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,7 +100,6 @@ class ItemGrid : public QAbstractScrollArea {
 
     void OnListChanged();
     void UpdateScrollRange();
-    void EnsureCursorVisible();
 
     Cell CursorCell() const { return {list_.CursorColumn(), list_.CursorRow()}; }
     // The cell Tab (next) or Shift+Tab moves to, or false past the last or before the first.

@@ -4,10 +4,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -99,6 +101,29 @@ inline void SetShortcutWithTip(QAbstractButton* button, const QKeySequence& key,
     button->setShortcut(key);
     button->setToolTip(words + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                        QStringLiteral(")"));
+}
+
+// The property that marks a button whose key acts on every page of the window.
+inline constexpr const char* kWindowKeyProperty = "tolvaneWindowKey";
+
+// As SetShortcutWithTip, for a key that acts on every page of the window that holds the page,
+// also while this page is hidden: the window gives the key to its other pages as well
+// (WindowKeyButtons tells it which).
+inline void SetWindowShortcutWithTip(QAbstractButton* button, const QKeySequence& key,
+                                     const QString& words) {
+    SetShortcutWithTip(button, key, words);
+    button->setProperty(kWindowKeyProperty, true);
+}
+
+// The buttons of `page` given their keys by SetWindowShortcutWithTip.
+inline QList<QAbstractButton*> WindowKeyButtons(const QWidget& page) {
+    QList<QAbstractButton*> marked;
+    for (QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        if (button->property(kWindowKeyProperty).toBool()) {
+            marked.append(button);
+        }
+    }
+    return marked;
 }
 
 // Sizes the page's own one-line labels to their text, as they must be again whenever the page's

@@ -150,6 +150,7 @@ TEST_F(ItemTextTest, ALinkWithEqualsSignsComesBackAsTyped) {
     EXPECT_EQ(Field("captionField").text(), "Page three");
 
     ClickByName(*window_, "previewButton");
+    ASSERT_TRUE(testing::WaitForBuilds(window_->Preview()));
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
     EXPECT_NE(
         GetFile(program_ / "temp/engine.js")

@@ -19,9 +19,11 @@
 #include "gui/pages/help_page.h"
 #include "gui/pages/preview_page.h"
 #include "gui/services/web_browser.h"
+#include "gui/widgets/item_grid.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/qt_drops.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/qt_widgets.h"
 #include "tests/support/site_fixture.h"
@@ -171,10 +173,10 @@ TEST_F(WindowTest, AReleaseCountsAsAClickOnlyInsideTheButtonOrOnTheRowUnderIt) {
 TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
     ClickByName(*window, "previewButton");
     EXPECT_EQ(VisiblePage(), "previewPage");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
     EXPECT_EQ(browser->calls.back(), PreviewAddress());
-    // The window cannot respond while it builds: the wait cursor says so, and goes after.
-    EXPECT_EQ(browser->navigate_cursor, Qt::WaitCursor);
+    // The build ran beside the window, which never showed itself busy.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     for (const char* file : {"engine.js", "index.html", "style.css"}) {
         EXPECT_TRUE(FileExists(program.path() + "temp/" + file)) << file;
@@ -182,6 +184,7 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
 
     // Pressed again while down: it builds again.
     ClickByName(*window, "previewButton");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     EXPECT_EQ(browser->Count(PreviewAddress()), 2);
     EXPECT_EQ(DownButton(), "previewButton");
 }
@@ -191,37 +194,68 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
 TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
     const testing::FixtureSite fixture;
     ClickByName(*window, "previewButton");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     const std::string index = program.path() + "temp/tolvane-index";
     EXPECT_FALSE(FolderExists(index));
 
     window->Database().AddDroppedPages({fixture.Site()});
     ClickByName(*window, "previewButton");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
     EXPECT_TRUE(FolderExists(index));
     EXPECT_GT(window->Preview().Builder().LastPagesReport().read, 5);
 }
 
+// A fresh window's starter item links to no page: a site dropped on the window takes its place,
+// so the search page holds the site's pages alone. A list opened at start keeps its items, even
+// one that holds just the starter's line.
+TEST_F(WindowTest, ASiteDroppedOnAFreshWindowReplacesTheStarterItem) {
+    const testing::FixtureSite fixture;
+    QWidget* grid = FindByName<ItemGrid>(*window, "itemGrid").viewport();
+    testing::DropLocalFiles(grid, {fixture.Site()});
+    const std::vector<SitePage> pages = testing::FixtureSitePages();
+    ASSERT_EQ(window->Items().ItemCount(), static_cast<int>(pages.size()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(window->Items().ItemLines()[i], pages[i].link + "=" + pages[i].caption);
+    }
+    EXPECT_TRUE(messages->errors.empty()) << messages->errors.front();
+
+    testing::PutFile(program / "starter.til", "index.shtml=First record\r\n");
+    window->OpenListAtStart(program / "starter.til");
+    testing::DropLocalFiles(grid, {fixture.Site()});
+    EXPECT_EQ(window->Items().ItemCount(), static_cast<int>(pages.size()) + 1);
+    EXPECT_EQ(window->Items().ItemLines()[0], "index.shtml=First record");
+}
+
+// The second press of a double-click asks for a build too: it replaces the first if that still
+// runs, so the preview shows what the last press built.
 TEST_F(WindowTest, ADoubleClickOnPreviewBuildsTwice) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    int builds = 0;
+    QObject::connect(&window->Preview(), &PreviewPage::BuildFinished, [&] { ++builds; });
     // Through the window system, which turns the second press into a double-click.
     QAbstractButton& preview = FindByName<QAbstractButton>(*window, "previewButton");
     const QPoint centre = preview.mapTo(window.get(), preview.rect().center());
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, centre);
-    EXPECT_EQ(browser->Count(PreviewAddress()), 2);
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
+    EXPECT_EQ(builds, 2);
+    EXPECT_GE(browser->Count(PreviewAddress()), 1);
 
     // A double-click event in place of the second press, as some platforms send it.
     QTest::mousePress(&preview, Qt::LeftButton);
     QTest::mouseRelease(&preview, Qt::LeftButton);
     QTest::mouseDClick(&preview, Qt::LeftButton);
     QTest::mouseRelease(&preview, Qt::LeftButton);
-    EXPECT_EQ(browser->Count(PreviewAddress()), 4);
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
+    EXPECT_EQ(builds, 4);
     EXPECT_EQ(DownButton(), "previewButton");
 }
 
 TEST_F(WindowTest, AFailedPreviewBuildShowsTheErrorAndKeepsThePreviewPage) {
     QDir().remove(QString::fromStdString(program.path() + "system/heading.txt"));
     ClickByName(*window, "previewButton");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     EXPECT_EQ(VisiblePage(), "previewPage");
     EXPECT_EQ(DownButton(), "previewButton");
     ASSERT_EQ(messages->errors.size(), 1u);
@@ -457,11 +491,12 @@ TEST_F(WindowTest, TheWholeJobWorksFromTheKeyboardAlone) {
 
     press(Qt::Key_F5);
     EXPECT_EQ(VisiblePage(), "previewPage");
+    ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     EXPECT_EQ(browser->Count(PreviewAddress()), 1);
 
     QDir().mkpath(QString::fromStdString(program / "site"));
     export_search->answers = {program / "site/index.html"};
-    // From a field of the Preview page, whose own keys leave Ctrl+E alone.
+    // From a field of the Preview page (window_keys_test.cpp presses it on every control).
     for (int tabs = 0; QApplication::focusWidget() != &FindByName<QLineEdit>(*window, "titleField");
          ++tabs) {
         ASSERT_LT(tabs, 20);
@@ -495,6 +530,7 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
     };
     for (const auto& page : pages) {
         ClickByName(*window, page.tool_button);
+        ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
         for (const char* name : page.controls) {
             QWidget& control = FindByName(*window, name);
             window->setFocus(Qt::OtherFocusReason);
@@ -543,6 +579,7 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
     };
     for (const auto& page : pages) {
         ClickByName(*window, page.tool_button);
+        ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
         std::set<std::string> reached;
         // Forwards, then backwards; the grid passes the focus on from its one item.
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {

@@ -139,12 +139,12 @@ def main(program):
             ("Item link", "text"), ("Add item", "push button"), ("Replace item", "push button"),
             ("Delete item", "push button"), ("Save list", "push button"),
             ("Open list", "push button"), ("Clear list", "push button")])
-        # The list itself, then the current item's cell within it.
+        # The list itself, then the current item's cell within it: the item added last.
         check("Tab into the list", focus.after([TAB], 2),
-              [("All items", "table"), ("First record", "table cell")])
-        arrows = [focus.after([key])[0] for key in (DOWN, DOWN, UP, HOME, END)]
+              [("All items", "table"), ("cherry cake", "table cell")])
+        arrows = [focus.after([key])[0] for key in (UP, UP, DOWN, HOME, END)]
         check("arrow walk", arrows, [
-            ("banana bread", "table cell"), ("cherry cake", "table cell"),
+            ("banana bread", "table cell"), ("First record", "table cell"),
             ("banana bread", "table cell"), ("First record", "table cell"),
             ("cherry cake", "table cell")])
         table = focus.sources[-1].parent.queryTable()

@@ -2,9 +2,11 @@
 
 // The main window's services made of the test fakes.
 
+#include <QSignalSpy>
 #include <memory>
 
 #include "app/window_services.h"
+#include "gui/pages/preview_page.h"
 #include "tests/support/service_fakes.h"
 
 namespace tolvane::testing {
@@ -45,6 +47,18 @@ inline FakeServices MakeFakeServices(std::unique_ptr<BrowserWidget> browser = nu
         fakes.browser = Keep<FakeBrowser>(services.browser);
     }
     return fakes;
+}
+
+// Waits until the builds of `page` have all ended: those the last clicks and keys started,
+// also one that waits for a running one to give way. False when one never ends.
+inline bool WaitForBuilds(PreviewPage& page) {
+    QSignalSpy finished(&page, &PreviewPage::BuildFinished);
+    while (page.Building()) {
+        if (!finished.wait(60'000)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace tolvane::testing

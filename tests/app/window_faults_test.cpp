@@ -69,12 +69,18 @@ class WindowFaultsTest : public ::testing::Test {
         return "Navigate file://" + program_.path() + "temp/index.html";
     }
 
+    // Clicks a button that starts a build, and waits until it ended.
+    void ClickToBuild(const char* button) {
+        ClickByName(*window_, button);
+        ASSERT_TRUE(testing::WaitForBuilds(window_->Preview())) << button;
+    }
+
     // The window works on: a build succeeds and the Database page adds an item.
     void ExpectUsable() {
         const std::size_t shown = browser_->Count(PreviewAddress());
-        ClickByName(*window_, "previewButton");
+        ClickToBuild("previewButton");
         EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 1);
-        ClickByName(*window_, "buildPreviewButton");
+        ClickToBuild("buildPreviewButton");
         EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 2);
         ClickByName(*window_, "databaseButton");
         const int items = window_->Items().ItemCount();
@@ -132,7 +138,7 @@ TEST_F(WindowFaultsTest, AFailedBuildShowsItsErrorAndLeavesTheWindowUsable) {
         messages_->errors.clear();
         browser_->calls.clear();
         for (const char* button : {"previewButton", "buildPreviewButton"}) {
-            ClickByName(*window_, button);
+            ClickToBuild(button);
         }
         ASSERT_EQ(messages_->errors.size(), 2u);
         for (const std::string& error : messages_->errors) {
@@ -158,13 +164,13 @@ TEST_F(WindowFaultsTest, AFailedExportShowsItsErrorAndWritesNothing) {
         {program + "index.html", "I/O error 183."},
         {program + "no such folder/index.html", "Invalid filename."},
     };
-    ClickByName(*window_, "previewButton");
+    ClickToBuild("previewButton");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         export_search_->answers = {c.chosen};
         messages_->errors.clear();
         browser_->calls.clear();
-        ClickByName(*window_, "exportSearchButton");
+        ClickToBuild("exportSearchButton");
         ASSERT_EQ(messages_->errors.size(), 1u);
         EXPECT_EQ(ErrorBoxText(messages_->errors[0]), c.box_text);
         EXPECT_TRUE(browser_->calls.empty());
@@ -214,7 +220,7 @@ TEST_F(WindowFaultsTest, AFullDiskShowsStreamWriteErrorAndKeepsTheFormerPage) {
     PutFile(disk.path() + "engine.js", "former script");
     window_->Items().AppendItem("big.html", std::string(512 * 1024, 'x'));
 
-    ClickByName(*window_, "previewButton");
+    ClickToBuild("previewButton");
     ASSERT_EQ(messages_->errors.size(), 1u);
     EXPECT_EQ(ErrorBoxText(messages_->errors[0]), "Stream write error.");
     EXPECT_EQ(GetFile(disk.path() + "engine.js"), "former script");
@@ -226,7 +232,8 @@ TEST_F(WindowFaultsTest, AFullDiskShowsStreamWriteErrorAndKeepsTheFormerPage) {
     EXPECT_TRUE(messages_->errors.empty());
 }
 
-TEST_F(WindowFaultsTest, AMillionItemsOpenAndBuildUnderTheWaitCursor) {
+// A million items open under the wait cursor, and build beside the window, which is not held.
+TEST_F(WindowFaultsTest, AMillionItemsOpenAndBuild) {
     std::string million;
     for (int i = 1; i <= 1'000'000; ++i) {
         million += "page" + std::to_string(i) + ".html=Caption " + std::to_string(i) + "\r\n";
@@ -237,10 +244,10 @@ TEST_F(WindowFaultsTest, AMillionItemsOpenAndBuildUnderTheWaitCursor) {
     ClickByName(*window_, "openListButton");
     ASSERT_EQ(window_->Items().ItemCount(), 1'000'000);
     EXPECT_EQ(window_->Items().RowCount(), 1'000'001);
-    ClickByName(*window_, "previewButton");
+    ClickToBuild("previewButton");
 
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
-    EXPECT_EQ(browser_->waited, std::vector<bool>{true});
+    EXPECT_EQ(browser_->waited, std::vector<bool>{false});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const std::string script = GetFile(program_ / "temp/engine.js");
     EXPECT_NE(script.find("Keyword [0] = 1000000\r\n"), std::string::npos);
@@ -267,7 +274,7 @@ TEST_F(WindowFaultsTest, AHundredMegabyteLineOpensShowsSavesAndBuilds) {
     EXPECT_EQ(FindByName<QLineEdit>(*window_, "linkField").text(), "big.html");
     ClickByName(*window_, "saveListButton");
     EXPECT_TRUE(GetFile(program_ / "again.til") == file);
-    ClickByName(*window_, "previewButton");
+    ClickToBuild("previewButton");
     EXPECT_TRUE(messages_->errors.empty()) << messages_->errors.front();
     EXPECT_NE(GetFile(program_ / "temp/engine.js").find("Keyword [1] = \"" + caption + "\"\r\n"),
               std::string::npos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -310,6 +311,114 @@ TEST_F(CommandRunTest, LinkedPagesThatCannotBeReadAreNamedThenCounted) {
                                  "tolvane-build: Read 1 page of the site folder \"" +
                                  WithoutTrailingSeparators(site) + "\"; skipped 1.\n");
     EXPECT_EQ(testing::ReadWholeIndex(site + "Tolvane Project/").manifest["pages"].number, 1);
+}
+
+// Links counted from the site folder, built into that folder: the search page would take the
+// place of the site's home page, which an item links to. Refused before anything is written,
+// also when no page is read, and the user is shown the export folder to write into instead.
+TEST_F(CommandRunTest, NeverReplacesTheHomePageAnItemLinksTo) {
+    const std::string site = dir_ / "site";
+    const std::string home = "<title>Home</title><p>The home page</p>";
+    std::filesystem::create_directories(site);
+    PutFile(site + "/index.html", home);
+    PutFile(site + "/a.html", "<title>A</title><p>Alpha</p>");
+    PutFile(list_, "index.html=Home\r\na.html=A\r\n");
+    const std::vector<std::string> runs[] = {{"-o", site, list_},
+                                             {"--captions-only", "-o", site + "/", list_}};
+    for (const std::vector<std::string>& arguments : runs) {
+        SCOPED_TRACE(arguments.front());
+        const RunResult result = Run(arguments);
+        EXPECT_EQ(result.status, kExitFailed);
+        EXPECT_EQ(result.errors, "tolvane-build: Cannot write the search page into \"" + site +
+                                     "\": its index.html is a page of the site, which item 1 "
+                                     "links to. Write it into \"" +
+                                     site + "/Tolvane Project\" instead.\n");
+        EXPECT_EQ(GetFile(site + "/index.html"), home);
+        EXPECT_EQ(testing::FolderListing(site), "a.html index.html");
+    }
+}
+
+// A scan reads the files it found, whatever their links: not the generator's sources beside the
+// output folder, which "../" names from there ("x.html", from which "_site/x.html" is built),
+// and also when the links name no local file ("/x.html", an address, "x.html" in the output
+// folder).
+TEST_F(CommandRunTest, ScansIndexTheScannedFilesWhateverTheLinkPrefix) {
+    const std::string site = dir_ / "_site";
+    const std::string search = dir_ / "search/";
+    std::filesystem::create_directories(site);
+    std::filesystem::create_directories(search);
+    PutFile(site + "/x.html", "<title>X</title><p>Published zebra</p>");
+    PutFile(site + "/y.html", "<title>Y</title><p>Another page</p>");
+    PutFile(dir_ / "x.html", "<title>X draft</title><p>Draft walrus</p>");
+    for (const std::string prefix : {"../", "/", "https://example.com/", ""}) {
+        SCOPED_TRACE("prefix \"" + prefix + "\"");
+        const RunResult result = Run({"--scan", site, "--link-prefix=" + prefix, "-o", search});
+        ASSERT_EQ(result.status, kExitBuilt) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        EXPECT_NE(GetFile(search + "engine.js").find(prefix + "x.html"), std::string::npos);
+        const testing::ReadIndex index = testing::ReadWholeIndex(search);
+        EXPECT_EQ(index.manifest["pages"].number, 2);
+        EXPECT_EQ(index.postings.count("zebra"), 1u);
+        EXPECT_EQ(index.postings.count("walrus"), 0u);
+    }
+}
+
+// Linked pages outside the site folder (a file: address, a "../../" link out of it) are left
+// out of the index, which anyone may download, each named, then the pages read and skipped
+// counted. --read-closed-pages reads them all the same; --site-folder names another site folder.
+TEST_F(CommandRunTest, PagesOutsideTheSiteFolderAreLeftOutAndNamedUnlessAllowed) {
+    const std::string site = dir_ / "site/";
+    const std::string outside = dir_ / "outside/";
+    std::filesystem::create_directories(site + "Tolvane Project");
+    std::filesystem::create_directories(outside);
+    PutFile(site + "a.html", "<title>A</title><p>Alpha</p>");
+    PutFile(outside + "o.html", "<title>O</title><p>Orca</p>");
+    PutFile(outside + "p.html", "<title>P</title><p>Puffin</p>");
+    PutFile(list_, "../a.html=A\r\nfile://" + outside + "o.html=O\r\n../../outside/p.html=P\r\n");
+    const auto skipped = [](const std::string& page, const std::string& site_folder) {
+        return "tolvane-build: Skipped page \"" + page + "\": it lies outside the site folder \"" +
+               site_folder + "\"\n";
+    };
+    const std::string shown_site = WithoutTrailingSeparators(site);
+    const std::string shown_outside = WithoutTrailingSeparators(outside);
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string errors;
+        std::vector<std::string> indexed;
+    } cases[] = {
+        {"the export folder's site",
+         {},
+         skipped(outside + "o.html", shown_site) + skipped(outside + "p.html", shown_site) +
+             "tolvane-build: Read 1 page of the site folder \"" + shown_site + "\"; skipped 2.\n",
+         {"alpha"}},
+        {"closed pages read", {"--read-closed-pages"}, "", {"alpha", "orca", "puffin"}},
+        {"the folder above as the site",
+         {"--site-folder", dir_.path()},
+         "",
+         {"alpha", "orca", "puffin"}},
+        {"another site folder",
+         {"--site-folder", outside},
+         skipped(site + "a.html", shown_outside) +
+             "tolvane-build: Read 2 pages of the site folder \"" + shown_outside +
+             "\"; skipped 1.\n",
+         {"orca", "puffin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-o", site + "Tolvane Project", list_});
+        const RunResult result = Run(arguments);
+        EXPECT_EQ(result.status, kExitBuilt);
+        EXPECT_EQ(result.errors, c.errors);
+        const testing::ReadIndex index = testing::ReadWholeIndex(site + "Tolvane Project/");
+        EXPECT_EQ(index.manifest["pages"].number, c.indexed.size());
+        for (const std::string word : {"alpha", "orca", "puffin"}) {
+            const bool expected =
+                std::find(c.indexed.begin(), c.indexed.end(), word) != c.indexed.end();
+            EXPECT_EQ(index.postings.count(word), expected ? 1u : 0u) << word;
+        }
+    }
 }
 
 // Every error line names the file and the reason, on one line behind the prefix; option

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QRect>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -30,6 +31,15 @@ Widget& FindByName(const QObject& root, const char* name) {
 // A left click in the middle of the widget named `name` below `root`.
 inline void ClickByName(const QObject& root, const char* name) {
     QTest::mouseClick(&FindByName(root, name), Qt::LeftButton);
+}
+
+// Runs `action`, then waits until `sender` emits `signal` (a build the action started has
+// ended), unless it did already; false when it never does.
+template <typename Sender, typename Signal, typename Action>
+bool DoAndWaitFor(Sender* sender, Signal signal, Action&& action) {
+    QSignalSpy spy(sender, signal);
+    std::forward<Action>(action)();
+    return !spy.isEmpty() || spy.wait(60'000);
 }
 
 // A control of a page's designed layout: its name, its bounds on the page and, for a push

@@ -168,22 +168,110 @@ TEST_F(ItemEditorTest, DeleteOnTheLastRowSelectsTheRowAboveFirst) {
     EXPECT_EQ(list.CursorRow(), 3);
 }
 
-TEST_F(ItemEditorTest, DeleteInTheMiddleLeavesTheFieldsAlone) {
+// The item that takes the deleted item's row is the current item, highlighted and shown in the
+// fields and the label, and Replace without typing writes it back as it is.
+TEST_F(ItemEditorTest, DeleteShowsTheItemThatTakesTheRow) {
+    const struct {
+        int deleted_row;
+        int row_after;
+        Lines lines;
+        std::string shown;  // the item the fields show afterwards
+    } cases[] = {
+        {1, 1, {"L2=C2", "L3=C3", "L4=C4"}, "2"},
+        {2, 2, {"L1=C1", "L3=C3", "L4=C4"}, "3"},
+        {3, 3, {"L1=C1", "L2=C2", "L4=C4"}, "4"},
+        {4, 3, {"L1=C1", "L2=C2", "L3=C3"}, "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deleted_row);
+        Fill(4);
+        Click(c.deleted_row);
+        editor.DeleteItem();
+        EXPECT_EQ(LinesNow(), c.lines);
+        EXPECT_EQ(editor.CurrentRow(), c.row_after);
+        EXPECT_EQ(list.CursorRow(), c.row_after);
+        EXPECT_EQ(fields.link, "L" + c.shown);
+        EXPECT_EQ(fields.caption, "C" + c.shown);
+        EXPECT_EQ(fields.label, "Current Item [" + std::to_string(c.row_after) + "]");
+
+        editor.ReplaceItem();
+        EXPECT_EQ(LinesNow(), c.lines);
+    }
+    // What the user types after the Delete is what Replace writes, into the item now shown.
     Fill(4);
     Click(2);
     editor.DeleteItem();
-    EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L3=C3", "L4=C4"}));
-    EXPECT_EQ(list.CursorRow(), 2);
-    EXPECT_EQ(editor.CurrentRow(), 2);
-    EXPECT_EQ(fields.link, "L2");  // still the removed item
+    fields.caption = "typed";
+    editor.ReplaceItem();
+    EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L3=typed", "L4=C4"}));
 }
 
 TEST_F(ItemEditorTest, DeleteNeverRemovesTheLastItem) {
+    fields.caption = "typed";
     editor.DeleteItem();
     EXPECT_EQ(list.ItemCount(), 1);
+    EXPECT_EQ(fields.caption, "typed");
+    EXPECT_EQ(fields.notifications, 0);
     list.SetItemLines(LineList{});
     editor.DeleteItem();
     EXPECT_EQ(list.ItemCount(), 0);
+    EXPECT_EQ(fields.notifications, 0);
+}
+
+// The added item becomes the current item, highlighted where it landed, so the next Replace,
+// Delete or move acts on the item the user just made.
+TEST_F(ItemEditorTest, AddMakesTheNewItemCurrent) {
+    const struct {
+        const char* what;
+        Lines before;
+        int clicked_row;  // 0: none
+        Lines after;
+        int row;
+    } cases[] = {
+        {"appended after the items", {"a=1", "b=2", "c=3"}, 1, {"a=1", "b=2", "c=3", "L=K"}, 4},
+        {"filled into the blank item under the cursor",
+         {"a=1", "=", "c=3"},
+         2,
+         {"a=1", "L=K", "c=3"},
+         2},
+        {"the first item of an empty list", {}, 0, {"L=K"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.SetItemLines(LineList(c.before));
+        if (c.clicked_row != 0) {
+            Click(c.clicked_row);
+        }
+        fields.link = "L";
+        fields.caption = "K";
+        editor.AddItem();
+        EXPECT_EQ(LinesNow(), c.after);
+        EXPECT_EQ(editor.CurrentRow(), c.row);
+        EXPECT_EQ(list.CursorRow(), c.row);
+        EXPECT_EQ(fields.label, "Current Item [" + std::to_string(c.row) + "]");
+    }
+    // The highlight keeps the column the user works in.
+    Fill(2);
+    list.MoveRequest(Column::kLink, 1);
+    editor.AddItem();
+    EXPECT_EQ(list.CursorRow(), 3);
+    EXPECT_EQ(list.CursorColumn(), Column::kLink);
+}
+
+TEST_F(ItemEditorTest, ShowCurrentItemShowsWhatTheRowHoldsNow) {
+    Fill(3);
+    Click(2);
+    list.SetItemLines(LineList{"x=1", "y=2", "z=3"});  // another item in the current row
+    EXPECT_EQ(fields.caption, "C2");
+    editor.ShowCurrentItem();
+    EXPECT_EQ(fields.link, "y");
+    EXPECT_EQ(fields.caption, "2");
+    EXPECT_EQ(list.CursorRow(), 2);
+
+    list.SetItemLines(LineList{});  // the placeholder row is no item: nothing to show
+    const int notifications = fields.notifications;
+    editor.ShowCurrentItem();
+    EXPECT_EQ(fields.notifications, notifications);
 }
 
 // A moved item keeps the highlight, so Delete then removes the item the user sees marked, and

@@ -130,7 +130,7 @@ TEST_F(ItemListTest, EmptyListShowsAPlaceholderRowThatIsNoItem) {
     EXPECT_EQ(list.CellText(Column::kCaption, 1), "");
     EXPECT_FALSE(list.IsBlankRow());
 
-    list.AppendItem("a", "b");
+    EXPECT_EQ(list.AppendItem("a", "b"), 1);
     EXPECT_EQ(LinesNow(), Lines{"a=b"});
     EXPECT_EQ(list.CursorRow(), 1);
     EXPECT_TRUE(selections.empty());
@@ -153,14 +153,48 @@ TEST_F(ItemListTest, SetCellTextRecomposesFromTheOtherCellAsReadBack) {
 TEST_F(ItemListTest, AppendItemFillsABlankItemUnderTheCursorInPlace) {
     Fill(5, 3);
     PlaceCursor(3);
-    list.AppendItem("L=x", "K");
+    EXPECT_EQ(list.AppendItem("L=x", "K"), 3);
     EXPECT_EQ(LinesNow(), (Lines{"L1=C1", "L2=C2", "L=K", "L4=C4", "L5=C5"}));
     EXPECT_EQ(list.CursorRow(), 3);
     EXPECT_TRUE(selections.empty());
 
-    list.AppendItem("", "");  // the cursor row is no blank item now
+    EXPECT_EQ(list.AppendItem("", ""), 6);  // the cursor row is no blank item now
     EXPECT_EQ(list.ItemCount(), 6);
     EXPECT_EQ(LinesNow().back(), "=");
+    EXPECT_EQ(list.CursorRow(), 3);
+}
+
+// A site dropped on the list made at start takes the starter item's place; any change of the
+// lines, an opened list among them, makes the list the user's own.
+TEST(UntouchedStarterTest, OnlyAListWhoseLinesNeverChangedIsTheStarter) {
+    const struct {
+        const char* what;
+        void (*act)(ItemList&);
+        bool untouched;
+    } cases[] = {
+        {"nothing done", [](ItemList&) {}, true},
+        {"clicks on both cells",
+         [](ItemList& list) {
+             list.MoveRequest(Column::kLink, 1);
+             list.MoveRequest(Column::kCaption, 1);
+         },
+         true},
+        {"Esc on an item that is not blank", [](ItemList& list) { list.EscapePressed(); }, true},
+        {"a move onto its own place", [](ItemList& list) { list.MoveItem(0, 0); }, true},
+        {"saved", [](ItemList& list) { list.MarkUnmodified(); }, true},
+        {"its caption written with the same text",
+         [](ItemList& list) { list.SetCellText(Column::kCaption, 1, "First record"); }, false},
+        {"an item appended", [](ItemList& list) { list.AppendItem("a", "b"); }, false},
+        {"cleared", [](ItemList& list) { list.ClearItems(); }, false},
+        {"the starter removed", [](ItemList& list) { list.RemoveRow(1); }, false},
+        {"a list opened that holds the starter line",
+         [](ItemList& list) { list.SetItemLines(LineList{ItemList::kInitialLine}); }, false},
+    };
+    for (const auto& c : cases) {
+        ItemList list;
+        c.act(list);
+        EXPECT_EQ(list.IsUntouchedStarter(), c.untouched) << c.what;
+    }
 }
 
 TEST_F(ItemListTest, BlankItemIsRemovedWhenTheCursorLeavesIt) {

@@ -510,30 +510,56 @@ TEST_F(FullTextBuildTest, ScannedPagesAreReadFromTheirFilesWhateverTheirLinks) {
     EXPECT_EQ(testing::ReadWholeIndex(root_ / "search/").postings.count("alpha"), 1u);
 }
 
-// The search page never replaces a page an item links to: the build is refused before anything
-// is written, also when no page is read.
+// The search page never replaces a page an item links to, however the link or the page names
+// it: the build is refused before anything is written, also when no page is read. An earlier
+// search page there is the build's own, and is replaced.
 TEST_F(FullTextBuildTest, NeverReplacesALinkedPage) {
-    PutFile(Site() + "index.html", "<title>Home</title>");
+    const std::string site = WithoutTrailingSeparators(Site());
+    const std::string refusal = "Cannot write the search page into \"" + site +
+                                "\": its index.html is a page of the site, which item 1 links "
+                                "to. Write it into \"" +
+                                site + "/Tolvane Project\" instead";
     const struct {
         const char* link;
         bool read_pages;
-    } cases[] = {{"index.html", true}, {"./index.html#top", true}, {"index.html", false}};
+        bool index_is_a_link;  // index.html leads to home.html
+    } cases[] = {{"index.html", true, false},   {"./index.html#top", true, false},
+                 {"index%2Ehtml", true, false}, {"inde%78.html?x", false, false},
+                 {"index.html", false, false},  {"home.html", true, true},
+                 {"home%2Ehtml", false, true},  {"index.html", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
+        std::filesystem::remove(Site() + "index.html");
+        PutFile(Site() + "home.html", "<title>Home</title>");
+        if (c.index_is_a_link) {
+            std::filesystem::create_symlink("home.html", Site() + "index.html");
+        } else {
+            PutFile(Site() + "index.html", "<title>Home</title>");
+        }
         items_.SetItemLines({std::string(c.link) + "=Home", "a.html=A"});
         builder_.SetPageTextReaders(c.read_pages ? pages_.Readers() : nullptr);
-        const std::string site = WithoutTrailingSeparators(Site());
-        EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(Site()); }),
-                  "Cannot write the search page into \"" + site +
-                      "\": its index.html is a page of the site, which item 1 links to. Write it "
-                      "into \"" +
-                      site + "/Tolvane Project\" instead");
+        EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(Site()); }), refusal);
         EXPECT_EQ(GetFile(Site() + "index.html"), "<title>Home</title>");
+        EXPECT_EQ(GetFile(Site() + "home.html"), "<title>Home</title>");
         EXPECT_FALSE(std::filesystem::exists(Site() + "engine.js"));
     }
+    // No item links to the page: it is replaced (as the window's export always did). Then the
+    // page there is this program's own, and an item linking to it changes nothing.
     items_.SetItemLines({"a.html=A"});
     builder_.BuildSearchFiles(Site());
-    EXPECT_NE(GetFile(Site() + "index.html"), "<title>Home</title>") << "no item links to it";
+    EXPECT_TRUE(HoldsSearchPage(Site() + "index.html"));
+    items_.SetItemLines({"index.html=Search", "a.html=A"});
+    builder_.BuildSearchFiles(Site());
+    builder_.BuildSearchFiles(Site());
+    EXPECT_TRUE(HoldsSearchPage(Site() + "index.html"));
+
+    // Inside the site's own "Tolvane Project", another folder is suggested.
+    PutFile(Target() + "index.html", "<title>Project page</title>");
+    items_.SetItemLines({"index.html=Project"});
+    EXPECT_EQ(MessageOf([&] { builder_.BuildSearchFiles(Target()); }),
+              "Cannot write the search page into \"" + Target().substr(0, Target().size() - 1) +
+                  "\": its index.html is a page of the site, which item 1 links to. Write it into "
+                  "a folder of its own instead");
 }
 
 // A disk that fills while engine.js is written, after the new index: the former engine.js still

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -172,7 +173,53 @@ TEST_F(DatabasePageTest, CaptionEnterLinkEnterAppendsTheItem) {
     EXPECT_EQ(Text("linkField"), "");
     EXPECT_EQ(Text("captionField"), "");
     EXPECT_EQ(Focused(), "captionField");
-    EXPECT_EQ(CurrentItemLabel(), "Current item: [1]");
+    // The new item is the current one, under the highlight.
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [2]");
+    EXPECT_EQ(list.CursorRow(), 2);
+}
+
+// An item added at the end of a list longer than the grid shows lands under the highlight and
+// in sight, wherever the grid stood; so does a blank item it fills out of sight.
+TEST_F(DatabasePageTest, AnAddedItemIsHighlightedAndScrolledIntoView) {
+    auto& grid = FindByName<ItemGrid>(page, "itemGrid");
+    const auto row_in_view = [&grid](int row) {
+        return row >= grid.FirstVisibleRow() &&
+               row < grid.FirstVisibleRow() + grid.VisibleItemRows();
+    };
+    Lines lines;
+    for (int i = 1; i <= 200; ++i) {
+        lines.push_back("p" + std::to_string(i) + ".html=Page " + std::to_string(i));
+    }
+    UseItems(lines);
+    ClickCell(1, 3);
+    ASSERT_TRUE(row_in_view(3));
+
+    Type("captionField", "New page");
+    PressEnter("captionField");
+    Type("linkField", "new.html");
+    PressEnter("linkField");
+    ASSERT_EQ(list.ItemCount(), 201);
+    EXPECT_EQ(list.ItemLines()[200], "new.html=New page");
+    EXPECT_EQ(list.CursorRow(), 201);
+    EXPECT_EQ(page.Editor().CurrentRow(), 201);
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [201]");
+    EXPECT_TRUE(row_in_view(201)) << "first row shown: " << grid.FirstVisibleRow();
+    EXPECT_FALSE(row_in_view(3));
+
+    // A blank item under the highlight, scrolled out of sight with the scroll bar.
+    lines[99] = "=";
+    UseItems(lines);
+    Select(100);
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    ASSERT_FALSE(row_in_view(100));
+    Type("captionField", "Filled");
+    PressEnter("captionField");
+    Type("linkField", "filled.html");
+    PressEnter("linkField");
+    EXPECT_EQ(list.ItemLines()[99], "filled.html=Filled");
+    EXPECT_EQ(list.ItemCount(), 200);
+    EXPECT_EQ(list.CursorRow(), 100);
+    EXPECT_TRUE(row_in_view(100)) << "first row shown: " << grid.FirstVisibleRow();
 }
 
 TEST_F(DatabasePageTest, EnterInEmptyLinkFieldAddsABlankItem) {
@@ -274,6 +321,27 @@ TEST_F(DatabasePageTest, AfterAMoveDeleteAndReplaceActOnTheHighlightedItem) {
     ClickByName(page, "replaceItemButton");
     EXPECT_EQ(Items(), (Lines{"a=1", "b=2", "d=4", "x=y"}));
     EXPECT_EQ(Text("linkField"), "");
+}
+
+// After Delete the fields show the item now highlighted, so Replace keeps it as it is unless the
+// user typed over it.
+TEST_F(DatabasePageTest, DeleteThenReplaceActsOnTheItemTheFieldsShow) {
+    UseItems({"a=1", "b=2", "c=3", "d=4"});
+    ClickCell(1, 2);
+    ClickByName(page, "deleteItemButton");
+    EXPECT_EQ(Items(), (Lines{"a=1", "c=3", "d=4"}));
+    EXPECT_EQ(Text("linkField"), "c");
+    EXPECT_EQ(Text("captionField"), "3");
+    EXPECT_EQ(CurrentItemLabel(), "Current Item [2]");
+    ClickByName(page, "replaceItemButton");
+    EXPECT_EQ(Items(), (Lines{"a=1", "c=3", "d=4"}));
+
+    ClickCell(1, 1);
+    ClickByName(page, "deleteItemButton");
+    EXPECT_EQ(Text("captionField"), "3");
+    Type("captionField", "typed");
+    ClickByName(page, "replaceItemButton");
+    EXPECT_EQ(Items(), (Lines{"c=typed", "d=4"}));
 }
 
 TEST_F(DatabasePageTest, DeleteOnTheLastRowShowsTheItemAbove) {
@@ -479,7 +547,7 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
     EXPECT_EQ(messages.notice_cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(testing::ShownCursor(), Qt::ArrowCursor);
     EXPECT_TRUE(messages.errors.empty());
-    // As after Add item, the current item and the fields stay as they were.
+    // The current item keeps its row, so it and the fields stay as they were.
     EXPECT_EQ(list.CursorRow(), 2);
     EXPECT_EQ(CurrentItemLabel(), label);
     EXPECT_EQ(Text("captionField"), "typed caption");
@@ -502,6 +570,111 @@ TEST_F(DatabasePageTest, DroppedPagesAndFoldersComeInTheScansOrder) {
                      "../Old%20Post%20%231.html=Old post number one"}));
     EXPECT_EQ(messages.notices, Lines{"Added 5 pages."});
 }
+
+// What the user did on a fresh page before a site was dropped on it.
+enum class BeforeDrop {
+    kNothing,
+    kClickedTheStarter,
+    kEditedTheStarter,
+    kReplacedItUnchanged,
+    kAddedAnItem,
+    kOpenedAList,
+    kClearedAfterAClick,
+};
+
+struct StarterDropCase {
+    BeforeDrop before;
+    bool pages_only;        // the list holds the site's pages alone, else after its items
+    bool shows_first_page;  // the fields and the label follow the page in the current row
+};
+
+void PrintTo(const StarterDropCase& c, std::ostream* out) {
+    const char* names[] = {
+        "nothing",       "clicked the starter", "edited the starter",   "replaced it unchanged",
+        "added an item", "opened a list",       "cleared after a click"};
+    *out << names[static_cast<int>(c.before)];
+}
+
+class DropOnTheStarterTest : public DatabasePageTest,
+                             public ::testing::WithParamInterface<StarterDropCase> {
+  protected:
+    void Prepare(BeforeDrop before) {
+        switch (before) {
+            case BeforeDrop::kNothing:
+                break;
+            case BeforeDrop::kClickedTheStarter:
+                ClickCell(1, 1);
+                break;
+            case BeforeDrop::kEditedTheStarter:
+                ClickCell(1, 1);
+                Type("captionField", "Mine");
+                ClickByName(page, "replaceItemButton");
+                break;
+            case BeforeDrop::kReplacedItUnchanged:
+                ClickCell(1, 1);
+                ClickByName(page, "replaceItemButton");
+                break;
+            case BeforeDrop::kAddedAnItem:
+                Type("captionField", "Second");
+                PressEnter("captionField");
+                Type("linkField", "second.html");
+                PressEnter("linkField");
+                break;
+            case BeforeDrop::kOpenedAList: {
+                // A saved list may hold just the starter line: it is the user's list all the same.
+                TempFolder folder;
+                PutFile(folder / "starter.til", "index.shtml=First record\r\n");
+                open_dialog.answers = {folder / "starter.til"};
+                ClickByName(page, "openListButton");
+                break;
+            }
+            case BeforeDrop::kClearedAfterAClick:
+                ClickCell(1, 1);
+                ClickByName(page, "clearListButton");
+                break;
+        }
+    }
+};
+
+// A fresh page's starter item links to no page of the site: a dropped site takes its place.
+// A list the user edited or opened keeps its items, the site's pages after them.
+TEST_P(DropOnTheStarterTest, TheSiteReplacesOnlyAnUntouchedStarter) {
+    const StarterDropCase& c = GetParam();
+    const testing::FixtureSite fixture;
+    Prepare(c.before);
+    ASSERT_TRUE(messages.errors.empty()) << messages.errors.front();
+    Lines expected = c.pages_only ? Lines{} : Items();
+    for (const std::string& line : FixtureLines()) {
+        expected.push_back(line);
+    }
+    const std::string caption = Text("captionField");
+    const std::string label = CurrentItemLabel();
+
+    testing::DropLocalFiles(GridViewport(page), {fixture.Site()});
+    EXPECT_EQ(Items(), expected);
+    EXPECT_EQ(messages.notices, Lines{"Added 13 pages."});
+    EXPECT_TRUE(messages.errors.empty());
+    if (c.shows_first_page) {
+        // The fields showed the item the pages replaced: Replace must not write it back.
+        const SitePage first = testing::FixtureSitePages().front();
+        EXPECT_EQ(Text("linkField"), first.link);
+        EXPECT_EQ(Text("captionField"), first.caption);
+        EXPECT_EQ(CurrentItemLabel(), "Current Item [1]");
+    } else {
+        EXPECT_EQ(Text("captionField"), caption);
+        EXPECT_EQ(CurrentItemLabel(), label);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropOnTheStarterTest,
+    ::testing::Values(StarterDropCase{BeforeDrop::kNothing, true, false},
+                      StarterDropCase{BeforeDrop::kClickedTheStarter, true, true},
+                      StarterDropCase{BeforeDrop::kEditedTheStarter, false, false},
+                      StarterDropCase{BeforeDrop::kReplacedItUnchanged, false, false},
+                      StarterDropCase{BeforeDrop::kAddedAnItem, false, false},
+                      StarterDropCase{BeforeDrop::kOpenedAList, false, false},
+                      StarterDropCase{BeforeDrop::kClearedAfterAClick, true, true}));
 
 }  // namespace
 }  // namespace tolvane

@@ -8,12 +8,16 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@ namespace {
 
 using testing::ClickByName;
 using testing::CursorNotingChooser;
+using testing::DoAndWaitFor;
 using testing::FakeBrowser;
 using testing::FakeChooser;
 using testing::FakeMessages;
@@ -60,6 +65,12 @@ class PreviewPageTest : public ::testing::Test {
     void Key(Qt::Key key) { QTest::keyClick(StyleChooserBox(), key); }
     void Type(const char* text) { QTest::keyClicks(StyleChooserBox(), text); }
     std::string Preview(const char* file) { return program / "temp/" + file; }
+    // Clicks a button of the page and waits until the build it started has ended.
+    void Build(const char* button) {
+        ASSERT_TRUE(DoAndWaitFor(&page, &PreviewPage::BuildFinished, [&] {
+            ClickByName(page, button);
+        })) << button;
+    }
 
     // A word of `m`s just wider than `times` the width the tags box wraps at.
     QString WordWiderThan(double times) {
@@ -288,7 +299,7 @@ TEST_F(PreviewPageTest, TypingInTheOpenListMovesToTheEntryAndEnterChoosesIt) {
 
 TEST_F(PreviewPageTest, GoBuildsIntoThePreviewFolderAndShowsIt) {
     items.SetItemLines(LineList{"a.html=Alpha"});
-    ClickByName(page, "buildPreviewButton");
+    Build("buildPreviewButton");
 
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
     EXPECT_TRUE(messages.notices.empty());
@@ -296,8 +307,8 @@ TEST_F(PreviewPageTest, GoBuildsIntoThePreviewFolderAndShowsIt) {
     EXPECT_EQ(GetFile(Preview("index.html")), IndexPageText("Site Search", "Search"));
     EXPECT_EQ(GetFile(Preview("style.css")), "body { color: red; }\r\n");
     EXPECT_NE(GetFile(Preview("engine.js")).find("Alpha"), std::string::npos);
-    EXPECT_EQ(browser.navigate_cursor, Qt::WaitCursor);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the window is not held busy";
+    EXPECT_FALSE(FindByName(page, "buildProgress").isVisible());
 }
 
 TEST_F(PreviewPageTest, ALongAddressReachesThePageWhole) {
@@ -305,7 +316,7 @@ TEST_F(PreviewPageTest, ALongAddressReachesThePageWhole) {
     const std::string address =
         "href=\"http://www.example.com/long-path/" + WordWiderThan(0.8).toStdString() + "\">";
     TagsEditorBox()->setPlainText(QString::fromStdString("Visit <a " + address + " now"));
-    page.BuildPreview();
+    Build("buildPreviewButton");
     EXPECT_NE(GetFile(Preview("engine.js")).find(address), std::string::npos);
     EXPECT_EQ(page.TagLines().ToVector(), (Lines{"Visit <a ", address + " ", "now"}));
 }
@@ -321,7 +332,7 @@ TEST_F(PreviewPageTest, AMissingStyleSheetGivesTheNoticeAndTheBuildGoesOn) {
         browser.calls.clear();
         std::filesystem::remove(Preview("index.html"));
         StyleChooserBox()->setCurrentIndex(failing.style_index);
-        ClickByName(page, "buildPreviewButton");
+        Build("buildPreviewButton");
         EXPECT_EQ(messages.notices, Lines{"Can't load CSS file!"}) << failing.what;
         EXPECT_EQ(messages.notice_cursors.back(), Qt::ArrowCursor) << failing.what;
         EXPECT_TRUE(messages.errors.empty()) << failing.what;
@@ -333,10 +344,7 @@ TEST_F(PreviewPageTest, AMissingStyleSheetGivesTheNoticeAndTheBuildGoesOn) {
 
 TEST_F(PreviewPageTest, AFailedBuildShowsTheErrorAndStaysPut) {
     std::filesystem::remove(program / "system/engine.txt");
-    EXPECT_THROW(page.BuildPreview(), Error);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-
-    ClickByName(page, "buildPreviewButton");
+    Build("buildPreviewButton");
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_EQ(messages.errors[0].rfind("Cannot open file", 0), 0u) << messages.errors[0];
     EXPECT_NE(messages.errors[0].find("engine.txt"), std::string::npos) << messages.errors[0];
@@ -346,7 +354,7 @@ TEST_F(PreviewPageTest, AFailedBuildShowsTheErrorAndStaysPut) {
 TEST_F(PreviewPageTest, SaveExportsIntoTheProjectFolder) {
     std::filesystem::create_directories(program / "site");
     export_dialog.answers = {program / "site/whatever.html", std::nullopt};
-    ClickByName(page, "exportSearchButton");
+    Build("exportSearchButton");
     const std::string project = program / "site/Tolvane Project/";
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(export_dialog.cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
@@ -372,14 +380,139 @@ TEST_F(PreviewPageTest, PagesLeftOutOfTheFullTextAreNamed) {
         WithoutTrailingSeparators(site) + "\"):\nSkipped page \"" + program / "outside.html" +
         "\": it lies outside the site folder \"" + WithoutTrailingSeparators(site) + "\"";
 
-    ClickByName(page, "buildPreviewButton");
-    ClickByName(page, "buildPreviewButton");
+    Build("buildPreviewButton");
+    Build("buildPreviewButton");
     EXPECT_EQ(messages.notices, Lines{notice}) << "the same pages are told once";
     export_dialog.answers = {site + "whatever.html", site + "whatever.html"};
-    ClickByName(page, "exportSearchButton");
-    ClickByName(page, "exportSearchButton");
+    Build("exportSearchButton");
+    Build("exportSearchButton");
     EXPECT_EQ(messages.notices, (Lines{notice, notice, notice}));
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
+}
+
+// A page reader that holds each page until the test lets it go, so that a build is caught
+// while it runs.
+class HeldPages {
+  public:
+    PageTextReaderMaker Readers() {
+        return [this] {
+            return [this](const PageToRead&) {
+                std::unique_lock lock(mutex_);
+                ++waiting_;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+                return PageText{"en", "", {{0, "", "", "Held text"}}};
+            };
+        };
+    }
+    // Waits until a reader holds a page.
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return waiting_ > 0; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // Holds pages again, for the next build.
+    void HoldAgain() {
+        std::lock_guard lock(mutex_);
+        waiting_ = 0;
+        released_ = false;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool released_ = false;
+};
+
+class RunningBuildTest : public PreviewPageTest {
+  protected:
+    void SetUp() override {
+        PreviewPageTest::SetUp();
+        const std::string site = program / "site/";
+        std::filesystem::create_directories(site);
+        PutFile(site + "a.html", "<p>a</p>");
+        items.SetItemLines(LineList{"../a.html=Alpha"});
+        page.Builder().SetLinkFolder(site + "Tolvane Project/");
+        page.Builder().SetPageTextReaders(held.Readers());
+    }
+    // Starts a preview and waits until it reads its page.
+    void StartHeldPreview() {
+        ClickByName(page, "buildPreviewButton");
+        held.WaitUntilHeld();
+        QCoreApplication::processEvents();
+    }
+
+    HeldPages held;
+};
+
+// While a build reads the pages, the page answers: a field takes typing, the progress line shows
+// what is done; the list edited meanwhile does not change the build, which uses the list as it was.
+TEST_F(RunningBuildTest, ThePageAnswersWhileABuildRuns) {
+    StartHeldPreview();
+    EXPECT_TRUE(page.Building());
+    EXPECT_TRUE(FindByName(page, "buildProgress").isVisible());
+    EXPECT_EQ(FindByName<QLabel>(page, "buildProgressText").text(), "Building the search page");
+    auto& title = FindByName<QLineEdit>(page, "titleField");
+    title.setFocus();
+    QTest::keyClicks(&title, "!");
+    EXPECT_EQ(page.PageTitle(), "Site Search!");
+    items.SetItemLines(LineList{"../a.html=Changed"});
+
+    EXPECT_TRUE(DoAndWaitFor(&page, &PreviewPage::BuildFinished, [&] { held.Release(); }));
+    EXPECT_FALSE(page.Building());
+    EXPECT_FALSE(FindByName(page, "buildProgress").isVisible());
+    const std::string script = GetFile(Preview("engine.js"));
+    EXPECT_NE(script.find("Alpha"), std::string::npos);
+    EXPECT_EQ(script.find("Changed"), std::string::npos);
+    EXPECT_NE(GetFile(Preview("index.html")).find("<title>Site Search</title>"), std::string::npos)
+        << "the settings as they were when the build started";
+    EXPECT_EQ(browser.calls, Lines{"Navigate file://" + Preview("index.html")});
+}
+
+// Cancel (or Esc) stops a build: the files of the former build stay, the view stays, nothing is
+// told.
+TEST_F(RunningBuildTest, CancelLeavesTheFormerFiles) {
+    for (const char* how : {"cancelBuildButton", "Esc"}) {
+        SCOPED_TRACE(how);
+        PutFile(Preview("engine.js"), "former script");
+        browser.calls.clear();
+        StartHeldPreview();
+        EXPECT_TRUE(DoAndWaitFor(&page, &PreviewPage::BuildFinished, [&] {
+            if (std::string(how) == "Esc") {
+                QTest::keyClick(&FindByName(page, "titleField"), Qt::Key_Escape);
+            } else {
+                ClickByName(page, how);
+            }
+            held.Release();
+        }));
+        EXPECT_EQ(GetFile(Preview("engine.js")), "former script");
+        EXPECT_TRUE(browser.calls.empty());
+        EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
+        EXPECT_TRUE(messages.notices.empty());
+        held.HoldAgain();
+    }
+}
+
+// A build asked for while one runs replaces it: the running one is cancelled, and the new one,
+// with the settings of its own moment, builds.
+TEST_F(RunningBuildTest, ASecondBuildReplacesTheRunningOne) {
+    StartHeldPreview();
+    FindByName<QLineEdit>(page, "titleField").setText("Second");
+    int finished = 0;
+    QObject::connect(&page, &PreviewPage::BuildFinished, [&] { ++finished; });
+    ClickByName(page, "buildPreviewButton");
+    held.Release();
+    QSignalSpy spy(&page, &PreviewPage::BuildFinished);
+    while (finished < 2 && spy.wait(60'000)) {
+    }
+    EXPECT_EQ(finished, 2);
+    EXPECT_NE(GetFile(Preview("index.html")).find("<title>Second</title>"), std::string::npos);
+    EXPECT_EQ(browser.calls, Lines{"Navigate file://" + Preview("index.html")});
 }
 
 TEST_F(PreviewPageTest, ReloadAndHomeDriveTheBrowserView) {

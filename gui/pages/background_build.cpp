@@ -1,0 +1,78 @@
+#include "gui/pages/background_build.h"
+
+#include <utility>
+
+namespace tolvane {
+
+BackgroundBuild::BackgroundBuild(QObject* parent) : QObject(parent) {}
+
+BackgroundBuild::~BackgroundBuild() {
+    cancel_requested_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void BackgroundBuild::Start(std::function<void()> prepare, Work work, Done done) {
+    Request request{std::move(prepare), std::move(work), std::move(done)};
+    if (running_) {
+        next_ = std::move(request);
+        Cancel();
+        return;
+    }
+    Run(std::move(request));
+}
+
+void BackgroundBuild::Cancel() {
+    if (running_) {
+        cancel_requested_ = true;
+    }
+}
+
+void BackgroundBuild::Run(Request request) {
+    request.prepare();
+    running_ = true;
+    cancel_requested_ = false;
+    pages_done_ = 0;
+    pages_total_ = 0;
+    thread_ = std::thread([this, work = std::move(request.work), done = std::move(request.done)] {
+        const BuildProgress progress{
+            [this](int pages_done, int total) { TellPagesDone(pages_done, total); },
+            [this] { return cancel_requested_.load(); }};
+        std::exception_ptr error;
+        try {
+            work(progress);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, done, error] { Ended(done, error); }, Qt::QueuedConnection);
+    });
+}
+
+void BackgroundBuild::Ended(Done done, std::exception_ptr error) {
+    thread_.join();
+    running_ = false;
+    done(error);
+    if (next_ && !running_) {
+        Request next = std::move(*next_);
+        next_.reset();
+        Run(std::move(next));
+    }
+}
+
+void BackgroundBuild::TellPagesDone(int done, int total) {
+    pages_done_ = done;
+    pages_total_ = total;
+    if (!update_waiting_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                update_waiting_ = false;
+                emit PagesDone(pages_done_, pages_total_);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+}  // namespace tolvane

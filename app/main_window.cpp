@@ -52,8 +52,9 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     BuildToolBar();
     database_page_ = new DatabasePage(items_, *services_.messages, *services_.save_list,
                                       *services_.open_list, this);
-    preview_page_ = new PreviewPage(items_, *services_.messages, std::move(services_.browser),
-                                    *services_.style_sheet, *services_.export_search, this);
+    preview_page_ =
+        new PreviewPage(items_, *services_.messages, std::move(services_.browser),
+                        *services_.style_sheet, *services_.export_search, *services_.links, this);
     help_page_ = new HelpPage(*services_.links, *services_.messages, this);
     // The preview finds the pages the export would: their links are counted from the export
     // folder of the site dropped last. Before any drop they are counted from the preview folder,

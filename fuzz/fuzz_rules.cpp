@@ -394,12 +394,16 @@ bool IsWellFormedUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string WithInvalidUtf8Replaced(std::string_view bytes) {
+std::string Utf8Of(std::u32string_view codes) {
     std::string text;
-    for (const char32_t code : CodePointsOf(bytes)) {
+    for (const char32_t code : codes) {
         AppendCodePoint(text, code);
     }
     return text;
+}
+
+std::string WithInvalidUtf8Replaced(std::string_view bytes) {
+    return Utf8Of(CodePointsOf(bytes));
 }
 
 bool BeforeInUtf16(std::string_view a, std::string_view b) {

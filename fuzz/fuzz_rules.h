@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tolvane::fuzz {
@@ -29,6 +28,9 @@ std::optional<std::string> ReadStringLiteral(std::string_view text, std::size_t&
 // overlong form, a surrogate, past U+10FFFF, cut short) read alone as U+FFFD.
 std::u32string CodePointsOf(std::string_view bytes);
 
+// The UTF-8 of `codes` (each at most U+10FFFF).
+std::string Utf8Of(std::u32string_view codes);
+
 // Whether `bytes` are well-formed UTF-8 throughout.
 bool IsWellFormedUtf8(std::string_view bytes);
 
@@ -38,17 +40,24 @@ std::string WithInvalidUtf8Replaced(std::string_view bytes);
 // Whether UTF-8 text `a` comes before `b` as JavaScript compares strings: by UTF-16 code units.
 bool BeforeInUtf16(std::string_view a, std::string_view b);
 
+struct JsonMember;
+
 // A JSON value as ReadJsonValue reads it, with where it stands in the text read.
 struct JsonValue {
     enum class Kind { kNull, kBoolean, kNumber, kString, kArray, kObject } kind = Kind::kNull;
     std::string text;  // a string's decoded UTF-8; a number, true or false as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;
     std::size_t begin = 0;  // the offset of its first byte
     std::size_t end = 0;    // and of the byte after its last
 
     // The first member called `name` of an object; nullptr when it has none.
     const JsonValue* Member(std::string_view name) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // Reads the JSON value (RFC 8259) that starts at `text[at]` (no blank before it), with `at`

@@ -23,12 +23,13 @@ constexpr int kChooseFileIndex = 0;  // the entry kChooseFileEntry
 
 PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
                          std::unique_ptr<BrowserWidget> browser, FileChooser& style_sheet_dialog,
-                         FileChooser& export_dialog, QWidget* parent)
+                         FileChooser& export_dialog, LinkOpener& links, QWidget* parent)
     : PageFrame("previewPage", parent),
       messages_(messages),
       browser_(*browser),
       style_sheet_dialog_(style_sheet_dialog),
       export_dialog_(export_dialog),
+      links_(links),
       items_(items),
       builder_(std::string(), build_items_, snapshot_) {
     // The view comes first, so the buttons that overlap its top edge lie above it.
@@ -36,9 +37,9 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
     CreateControls();
     CreateProgressLine();
     connect(&background_, &BackgroundBuild::PagesDone, this, &PreviewPage::ShowPagesDone);
-    SetTabOrder(this,
-                {"browserView", "titleField", "buttonCaptionField", "tagsEditor", "reloadButton",
-                 "homeButton", "buildPreviewButton", "exportSearchButton", "styleChooser"});
+    SetTabOrder(this, {"browserView", "titleField", "buttonCaptionField", "tagsEditor",
+                       "reloadButton", "homeButton", "buildPreviewButton", "exportSearchButton",
+                       "openInBrowserButton", "styleChooser"});
     BindLabels(this, {{"titleLabel", "titleField"},
                       {"buttonCaptionLabel", "buttonCaptionField"},
                       {"tagsLabel", "tagsEditor"},
@@ -68,8 +69,21 @@ void PreviewPage::CreateControls() {
     NewGlyphButton(this, messages_, "reloadButton", "Reload", "Loads the page in the preview again",
                    "reload", {408, 160, 25, 25}, &PreviewPage::Reload);
     NewGlyphButton(this, messages_, "homeButton", "Home page",
-                   "Shows the browser's home page in the preview", "home", {432, 160, 25, 25},
+                   "Shows the search page in the preview", "home", {432, 160, 25, 25},
                    &PreviewPage::GoHome);
+    SetShortcutWithTip(
+        NewGlyphButton(this, messages_, "openInBrowserButton", "Open in your web browser",
+                       "Opens the search page in the desktop's web browser", "preview",
+                       {311, 160, 25, 25}, &PreviewPage::OpenInBrowser),
+        Qt::CTRL | Qt::Key_B, "Open in your web browser");
+    // Back and forward in the view, as in every browser.
+    for (const auto& [key, step] : {std::pair{Qt::Key_Left, &BrowserView::Back},
+                                    std::pair{Qt::Key_Right, &BrowserView::Forward}}) {
+        auto* shortcut = new QShortcut(Qt::ALT | key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step = step] { RunGuarded(messages_, [&] { (browser_.*step)(); }); });
+    }
     NewButton(this, messages_, "buildPreviewButton", "GO!", nullptr, {384, 8, 67, 23},
               &PreviewPage::BuildPreview);
     // The search page is saved from every page.
@@ -159,7 +173,14 @@ void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
             ShowNotice(notice);
         }
         if (address) {
-            browser_.Navigate(*address);
+            built_address_ = *address;
+            // The same page again: a reload keeps the search typed into it ("?q="), so that
+            // another style or title shows the same results.
+            if (browser_.ShownAddress() == *address) {
+                browser_.Refresh();
+            } else {
+                browser_.Navigate(*address);
+            }
         }
         if (error) {
             try {
@@ -202,7 +223,17 @@ void PreviewPage::Reload() {
     browser_.Refresh();
 }
 void PreviewPage::GoHome() {
-    browser_.GoHome();
+    if (built_address_.empty()) {
+        browser_.GoHome();
+    } else {
+        browser_.Navigate(built_address_);
+    }
+}
+
+void PreviewPage::OpenInBrowser() {
+    if (!built_address_.empty()) {
+        links_.Open(built_address_);
+    }
 }
 
 void PreviewPage::OnStyleChosen() {

@@ -11,6 +11,7 @@
 #include "core/items/item_list.h"
 #include "core/searchpage/search_build.h"
 #include "core/services/file_chooser.h"
+#include "core/services/link_opener.h"
 #include "core/services/messages.h"
 #include "gui/pages/background_build.h"
 #include "gui/widgets/browser_widget.h"
@@ -36,7 +37,7 @@ class PreviewPage : public PageFrame, public BuildHost {
   public:
     // The page takes `browser` as its child. The items and the interfaces must outlive it.
     PreviewPage(const ItemList& items, Messages& messages, std::unique_ptr<BrowserWidget> browser,
-                FileChooser& style_sheet_dialog, FileChooser& export_dialog,
+                FileChooser& style_sheet_dialog, FileChooser& export_dialog, LinkOpener& links,
                 QWidget* parent = nullptr);
 
     SearchBuilder& Builder() { return builder_; }
@@ -47,8 +48,9 @@ class PreviewPage : public PageFrame, public BuildHost {
     void ExportSearch();  // "Save"
     void CancelBuild();   // "Cancel", Esc
     bool Building() const { return background_.Running(); }
-    void Reload();  // the page shown, again
-    void GoHome();  // the browser's home page
+    void Reload();         // the page shown, again
+    void GoHome();         // the search page last built, else the browser's home page
+    void OpenInBrowser();  // the search page last built, in the desktop's web browser
     // The style chooser's first entry, before the seven style names: a style sheet file of the
     // user's choice (docs/kept-on-purpose.md).
     static constexpr std::string_view kChooseFileEntry = "[Select CSS]";
@@ -110,6 +112,8 @@ class PreviewPage : public PageFrame, public BuildHost {
     BrowserWidget& browser_;
     FileChooser& style_sheet_dialog_;
     FileChooser& export_dialog_;
+    LinkOpener& links_;
+    std::string built_address_;  // the search page the last build wrote, "" before any
     const ItemList& items_;
     ItemList build_items_;  // the list as it was when the running build started
     BuildSnapshot snapshot_{*this};

@@ -1,6 +1,7 @@
 #pragma once
 
-class QUrl;
+#include <QUrl>
+
 class QWebEngineView;
 class QWidget;
 
@@ -17,6 +18,9 @@ class EngineView {
     virtual QWebEngineView& View() = 0;
     virtual void Load(const QUrl& url) = 0;
     virtual void Reload() = 0;
+    virtual void Back() = 0;
+    virtual void Forward() = 0;
+    virtual QUrl Url() const = 0;
 };
 
 // The module's one entry point: a new view inside `parent`. The caller owns the result; the

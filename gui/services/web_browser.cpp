@@ -139,4 +139,27 @@ void WebBrowser::Refresh() {
     StartedEngine().Reload();
 }
 
+void WebBrowser::Back() {
+    if (engine_ != nullptr) {
+        engine_->Back();
+    }
+}
+
+void WebBrowser::Forward() {
+    if (engine_ != nullptr) {
+        engine_->Forward();
+    }
+}
+
+std::string WebBrowser::ShownAddress() const {
+    if (engine_ == nullptr) {
+        return {};
+    }
+    const QUrl url = engine_->Url();
+    if (url.isLocalFile()) {
+        return std::string(kFileScheme) + url.toLocalFile().toStdString();
+    }
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString().toStdString();
+}
+
 }  // namespace tolvane

@@ -32,6 +32,9 @@ class WebBrowser : public BrowserWidget {
     void GoHome() override;
     void Navigate(const std::string& address) override;
     void Refresh() override;
+    void Back() override;
+    void Forward() override;
+    std::string ShownAddress() const override;
 
     // The web engine's view inside, for what the three operations do not cover (the page's
     // address, its scripts). Starts the engine if it has not started yet; raises an Error when

@@ -53,6 +53,9 @@ class WebEngineView : public EngineView {
     QWebEngineView& View() override { return *view_; }
     void Load(const QUrl& url) override { view_->load(url); }
     void Reload() override { view_->reload(); }
+    void Back() override { view_->back(); }
+    void Forward() override { view_->forward(); }
+    QUrl Url() const override { return view_->url(); }
 
   private:
     QWebEngineView* view_;  // owned by its parent widget

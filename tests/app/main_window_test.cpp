@@ -182,10 +182,10 @@ TEST_F(WindowTest, PreviewSwitchesThenBuildsIntoTempAndShowsThePage) {
         EXPECT_TRUE(FileExists(program.path() + "temp/" + file)) << file;
     }
 
-    // Pressed again while down: it builds again.
+    // Pressed again while down: it builds again, and reloads the page it shows.
     ClickByName(*window, "previewButton");
     ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
-    EXPECT_EQ(browser->Count(PreviewAddress()), 2);
+    EXPECT_EQ(browser->calls.back(), "Refresh");
     EXPECT_EQ(DownButton(), "previewButton");
 }
 
@@ -526,7 +526,7 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
         {"helpButton", {"agreementText", "webSiteLink"}},
         {"previewButton",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
-          "buildPreviewButton", "exportSearchButton", "styleChooser"}},
+          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser"}},
     };
     for (const auto& page : pages) {
         ClickByName(*window, page.tool_button);
@@ -574,7 +574,7 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
         {"previewButton",
          "titleField",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
-          "buildPreviewButton", "exportSearchButton", "styleChooser"}},
+          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser"}},
         {"helpButton", "agreementText", {"agreementText", "webSiteLink"}},
     };
     for (const auto& page : pages) {
@@ -595,9 +595,13 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
 
 TEST_F(WindowTest, ButtonsWithoutCaptionSayWhatTheyDoInATipAndToScreenReaders) {
     const std::map<std::string, std::string> glyph_only = {
-        {"moveUpButton", "Move up"},        {"moveDownButton", "Move down"},
-        {"moveToTopButton", "Move to top"}, {"moveToBottomButton", "Move to bottom"},
-        {"reloadButton", "Reload"},         {"homeButton", "Home page"},
+        {"moveUpButton", "Move up"},
+        {"moveDownButton", "Move down"},
+        {"moveToTopButton", "Move to top"},
+        {"moveToBottomButton", "Move to bottom"},
+        {"reloadButton", "Reload"},
+        {"homeButton", "Home page"},
+        {"openInBrowserButton", "Open in your web browser"},
     };
     std::map<std::string, std::string> found;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {

@@ -91,6 +91,8 @@ TEST_F(WindowAccessibilityTest, EachControlHasTheRoleNameAndLabelAScreenReaderAn
         {"exportSearchButton", QAccessible::Button, "Save", ""},
         {"reloadButton", QAccessible::Button, "Reload", ""},
         {"homeButton", QAccessible::Button, "Home page", ""},
+        {"openInBrowserButton", QAccessible::Button, "Open in your web browser", ""},
+        {"cancelBuildButton", QAccessible::Button, "Cancel", ""},
         // The Help page
         {"aboutHeading", QAccessible::Heading, "About...", ""},
         {"agreementText", QAccessible::EditableText, "License agreement", "agreementLabel"},

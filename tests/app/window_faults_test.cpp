@@ -77,11 +77,15 @@ class WindowFaultsTest : public ::testing::Test {
 
     // The window works on: a build succeeds and the Database page adds an item.
     void ExpectUsable() {
-        const std::size_t shown = browser_->Count(PreviewAddress());
+        const std::size_t calls = browser_->calls.size();
         ClickToBuild("previewButton");
-        EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 1);
         ClickToBuild("buildPreviewButton");
-        EXPECT_EQ(browser_->Count(PreviewAddress()), static_cast<int>(shown) + 2);
+        // Each build shows its page: navigated to, or reloaded when the view shows it already.
+        ASSERT_EQ(browser_->calls.size(), calls + 2);
+        for (std::size_t i = calls; i < browser_->calls.size(); ++i) {
+            EXPECT_TRUE(browser_->calls[i] == PreviewAddress() || browser_->calls[i] == "Refresh")
+                << browser_->calls[i];
+        }
         ClickByName(*window_, "databaseButton");
         const int items = window_->Items().ItemCount();
         FindByName<QLineEdit>(*window_, "linkField").setText("after.html");

@@ -92,8 +92,13 @@ class WindowKeysOnXTest : public ::testing::Test {
     // Lets a build that a key or a click started end: the builds run beside the window's thread.
     void WaitForBuild() {
         if (window->Preview().Building()) {
+            const int loads_before = loads_started;
             QSignalSpy finished(&window->Preview(), &PreviewPage::BuildFinished);
             ASSERT_TRUE(finished.wait(10000));
+            // The built page then loads in the view (or reloads, when the view shows it).
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return loads_started > loads_before && loads_finished == loads_started; },
+                10000));
         }
     }
 

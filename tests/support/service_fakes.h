@@ -59,8 +59,13 @@ class FakeBrowser : public BrowserWidget {
     void Navigate(const std::string& address) override {
         navigate_cursor = ShownCursor();
         Call("Navigate " + address);
+        shown = address;
     }
     void Refresh() override { Call("Refresh"); }
+    void Back() override { Call("Back"); }
+    void Forward() override { Call("Forward"); }
+    // The address last navigated to, which a fake page never leaves.
+    std::string ShownAddress() const override { return shown; }
 
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -71,6 +76,7 @@ class FakeBrowser : public BrowserWidget {
     // the call instead of being recorded.
     std::optional<std::string> failing;
     Qt::CursorShape navigate_cursor = Qt::ArrowCursor;  // the cursor at the last Navigate
+    std::string shown;
 
   private:
     void Call(const std::string& call) {

@@ -36,6 +36,7 @@ using testing::CursorNotingChooser;
 using testing::DoAndWaitFor;
 using testing::FakeBrowser;
 using testing::FakeChooser;
+using testing::FakeLinks;
 using testing::FakeMessages;
 using testing::FindByName;
 using testing::GetFile;
@@ -48,7 +49,7 @@ class PreviewPageTest : public ::testing::Test {
     PreviewPageTest()
         : browser(*new FakeBrowser),
           page(items, messages, std::unique_ptr<BrowserWidget>(&browser), style_sheet_dialog,
-               export_dialog) {}
+               export_dialog, links) {}
 
     void SetUp() override {
         // A program folder with the templates, one style sheet and the preview folder.
@@ -93,6 +94,7 @@ class PreviewPageTest : public ::testing::Test {
     FakeBrowser& browser;  // owned by the page
     FakeChooser style_sheet_dialog;
     CursorNotingChooser export_dialog;
+    FakeLinks links;
     PreviewPage page;
 };
 
@@ -131,6 +133,7 @@ TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
         {"tagsEditor", {0, 56, 457, 105}, nullptr},
         {"reloadButton", {408, 160, 25, 25}, ""},
         {"homeButton", {432, 160, 25, 25}, ""},
+        {"openInBrowserButton", {311, 160, 25, 25}, ""},
         {"buildPreviewButton", {384, 8, 67, 23}, "GO!"},
         {"exportSearchButton", {336, 160, 75, 25}, "Save"},
         {"styleChooser", {320, 32, 129, 22}, nullptr},
@@ -155,9 +158,9 @@ TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
 }
 
 TEST_F(PreviewPageTest, TabVisitsTheControlsInOrder) {
-    const QStringList expected = {"titleField",         "buttonCaptionField", "tagsEditor",
-                                  "reloadButton",       "homeButton",         "buildPreviewButton",
-                                  "exportSearchButton", "styleChooser"};
+    const QStringList expected = {"titleField",         "buttonCaptionField",  "tagsEditor",
+                                  "reloadButton",       "homeButton",          "buildPreviewButton",
+                                  "exportSearchButton", "openInBrowserButton", "styleChooser"};
     FindByName(page, "titleField").setFocus(Qt::TabFocusReason);
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -185,7 +188,7 @@ TEST_F(PreviewPageTest, APageNeverShownGivesTheRowsItWouldShow) {
     const QString half = WordWiderThan(0.6);
     const QString text = half + " " + half;
     PreviewPage hidden(items, messages, std::make_unique<FakeBrowser>(), style_sheet_dialog,
-                       export_dialog);
+                       export_dialog, links);
     FindByName<QPlainTextEdit>(hidden, "tagsEditor").setPlainText(text);
     EXPECT_EQ(hidden.TagLines().ToVector(), TagRows(text));
     EXPECT_EQ(hidden.TagLines().size(), 2u);
@@ -515,10 +518,29 @@ TEST_F(RunningBuildTest, ASecondBuildReplacesTheRunningOne) {
     EXPECT_EQ(browser.calls, Lines{"Navigate file://" + Preview("index.html")});
 }
 
+// Once a page is built, Home shows it and the desktop's browser opens it; building it again
+// reloads it, which keeps the search typed into it.
+TEST_F(PreviewPageTest, TheBuiltPageIsHomeOpensInTheBrowserAndReloadsOnARebuild) {
+    ClickByName(page, "openInBrowserButton");
+    EXPECT_TRUE(links.opened.empty()) << "nothing built yet";
+    Build("buildPreviewButton");
+    const std::string built = "file://" + Preview("index.html");
+    Build("buildPreviewButton");
+    ClickByName(page, "homeButton");
+    ClickByName(page, "openInBrowserButton");
+    EXPECT_EQ(FindByName(page, "openInBrowserButton").toolTip(),
+              "Open in your web browser (Ctrl+B)");
+    EXPECT_EQ(browser.calls, (Lines{"Navigate " + built, "Refresh", "Navigate " + built}));
+    EXPECT_EQ(links.opened, Lines{built});
+}
+
 TEST_F(PreviewPageTest, ReloadAndHomeDriveTheBrowserView) {
     ClickByName(page, "reloadButton");
     ClickByName(page, "homeButton");
     EXPECT_EQ(browser.calls, (Lines{"Refresh", "GoHome"}));
+    QTest::keyClick(&FindByName(page, "titleField"), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(&FindByName(page, "tagsEditor"), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser.calls, (Lines{"Refresh", "GoHome", "Back", "Forward"}));
 
     browser.failing = "";
     ClickByName(page, "reloadButton");

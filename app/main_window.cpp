@@ -52,17 +52,18 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
     BuildToolBar();
     database_page_ = new DatabasePage(items_, *services_.messages, *services_.save_list,
                                       *services_.open_list, this);
-    preview_page_ =
-        new PreviewPage(items_, *services_.messages, std::move(services_.browser),
-                        *services_.style_sheet, *services_.export_search, *services_.links, this);
+    preview_page_ = new PreviewPage(items_, *services_.messages, std::move(services_.browser),
+                                    *services_.style_sheet, *services_.export_search,
+                                    *services_.site_folder, *services_.links, this);
     help_page_ = new HelpPage(*services_.links, *services_.messages, this);
     // The preview finds the pages the export would: their links are counted from the export
     // folder of the site dropped last. Before any drop they are counted from the preview folder,
     // which holds no pages, so only file: links and captions are searched.
-    database_page_->OnSiteScanned([this](const std::string& site_folder) {
-        preview_page_->Builder().SetLinkFolder(site_folder + "/" + std::string(kExportFolderName) +
-                                               "/");
-    });
+    database_page_->OnSiteScanned(
+        [this](const std::string& site_folder) { preview_page_->UseSiteFolder(site_folder); });
+    // A list opened later finds its site again from where it lies.
+    database_page_->OnListOpened(
+        [this](const std::string& list_file) { preview_page_->UseSiteOfList(list_file); });
     for (QWidget* page : Pages()) {
         page->move(kPagePosition);
     }

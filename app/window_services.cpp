@@ -22,6 +22,7 @@ WindowServices QtWindowServices(const std::string& application_title) {
         "Index pages (index.html)|index.html|JS Files (*.js)|*.js|HTML Files (*.html)|*.html|"
         "Any Files (*)|*",
         2);
+    services.site_folder = std::make_unique<QtFileDialog>(Mode::kFolder, "", 0);
     services.links = std::make_unique<DesktopLinkOpener>();
     services.browser = std::make_unique<WebBrowser>();
     return services;

@@ -20,6 +20,7 @@ struct WindowServices {
     std::unique_ptr<FileChooser> open_list;
     std::unique_ptr<FileChooser> style_sheet;
     std::unique_ptr<FileChooser> export_search;
+    std::unique_ptr<FileChooser> site_folder;  // the Preview page's "Site folder" chooser
     std::unique_ptr<LinkOpener> links;
     std::unique_ptr<BrowserWidget> browser;
 };

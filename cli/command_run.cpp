@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <iomanip>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -55,18 +57,61 @@ std::string ErrorLineText(const std::exception& error) {
     return ErrorBoxText(own != nullptr ? own->Detailed() : std::string(error.what()));
 }
 
-// The build's settings come from the command line; the notice goes to standard error; there
-// is no export dialog and no browser view to show the page in.
+// How many of the linked pages the build has read, on a terminal: one line, rewritten in place
+// ("\r" and the new text), and cleared before any other line is written and when the build
+// ends (at the latest when the line goes out of scope, an error unwinding the build), so that
+// no message is ever mixed into it. It is rewritten only when the whole percent changes, a
+// hundred times for the largest site, so that a terminal never slows the build down.
+class ProgressLine {
+  public:
+    explicit ProgressLine(std::ostream& errors) : errors_(errors) {}
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine() { Clear(); }
+
+    void PagesDone(int done, int total) {
+        const auto percent = static_cast<int>(std::int64_t{done} * 100 / total);
+        if (percent == shown_percent_) {
+            return;
+        }
+        // The count only grows and the total stays, so that each text covers the one before.
+        const std::string text = "tolvane-build: Reading pages: " + std::to_string(done) + " of " +
+                                 std::to_string(total);
+        errors_ << '\r' << text << std::flush;
+        shown_width_ = static_cast<int>(text.size());
+        shown_percent_ = percent;
+    }
+
+    // Blanks the line and leaves the cursor at its start, where the next line is written.
+    void Clear() {
+        if (shown_width_ == 0) {
+            return;
+        }
+        errors_ << '\r' << std::setw(shown_width_) << "" << '\r' << std::flush;
+        shown_width_ = 0;
+        shown_percent_ = -1;
+    }
+
+  private:
+    std::ostream& errors_;
+    int shown_width_ = 0;
+    int shown_percent_ = -1;
+};
+
+// The build's settings come from the command line; the notice goes to standard error, below
+// the progress line; there is no export dialog and no browser view to show the page in.
 class CommandLineHost : public BuildHost {
   public:
-    CommandLineHost(const CommandLine& line, LineList tags, std::ostream& errors)
-        : line_(line), tags_(std::move(tags)), errors_(errors) {}
+    CommandLineHost(const CommandLine& line, LineList tags, std::ostream& errors,
+                    ProgressLine& progress)
+        : line_(line), tags_(std::move(tags)), errors_(errors), progress_(progress) {}
 
     std::string PageTitle() const override { return line_.title; }
     std::string ButtonCaption() const override { return line_.button_caption; }
     LineList TagLines() const override { return tags_; }
     StyleChoice Style() const override { return line_.style; }
     void ShowNotice(std::string_view text) override {
+        progress_.Clear();
         WriteErrorLine(errors_, text);
         notice_shown_ = true;
     }
@@ -83,6 +128,7 @@ class CommandLineHost : public BuildHost {
     const CommandLine& line_;
     LineList tags_;
     std::ostream& errors_;
+    ProgressLine& progress_;
     bool notice_shown_ = false;
 };
 
@@ -201,15 +247,21 @@ void TellSkippedPages(const PagesReport& report, std::ostream& errors) {
 }
 
 int Build(const CommandLine& line, const std::string& program_folder, std::istream& input,
-          std::ostream& errors) {
+          std::ostream& errors, bool errors_on_terminal) {
     ItemList items;
     std::unordered_map<std::string, std::string> scanned = ReadItems(line, input, errors, items);
     LineList tags = line.tags_file ? ReadLines(*line.tags_file) : LineList{kDefaultTagLine};
 
     const std::string target = WithSeparator(line.output_folder);
     MakeFolderPath(target);
-    CommandLineHost host(line, std::move(tags), errors);
+    ProgressLine progress(errors);
+    CommandLineHost host(line, std::move(tags), errors, progress);
     SearchBuilder builder(program_folder, items, host);
+    if (errors_on_terminal) {
+        BuildProgress shown;
+        shown.pages_done = [&progress](int done, int total) { progress.PagesDone(done, total); };
+        builder.SetProgress(std::move(shown));
+    }
     if (line.data_folder) {
         builder.SetDataFolder(WithSeparator(*line.data_folder));
     }
@@ -222,6 +274,7 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
     }
     builder.SetReadClosedPages(line.read_closed_pages);
     builder.BuildSearchFiles(target);
+    progress.Clear();
     TellSkippedPages(builder.LastPagesReport(), errors);
     return host.NoticeShown() ? kExitFailed : kExitBuilt;
 }
@@ -229,7 +282,8 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& program_folder,
-                   std::istream& input, std::ostream& output, std::ostream& errors) {
+                   std::istream& input, std::ostream& output, std::ostream& errors,
+                   bool errors_on_terminal) {
     CommandLine line;
     try {
         line = ParseCommandLine(arguments);
@@ -253,7 +307,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const std::string&
         return kExitBuilt;
     }
     try {
-        return Build(line, program_folder, input, errors);
+        return Build(line, program_folder, input, errors, errors_on_terminal);
     } catch (const std::bad_alloc&) {
         WriteErrorLine(errors, "Out of memory: the input is too large for this machine.");
         return kExitFailed;

@@ -18,7 +18,13 @@ inline constexpr int kExitBadUsage = 2;  // the arguments make no sense; a one-l
 // is the folder of the program's file, from which system/ and Styles/ are found
 // (DataFolderFor) unless --data names their folder. LIST "-" is read from `input`; --help
 // and --version write to `output`. Returns the exit status.
+//
+// When `errors_on_terminal`, `errors` is shown on a terminal: while the build reads the pages
+// its items link to, one line tells how many are read ("tolvane-build: Reading pages: 120 of
+// 530"), rewritten in place and cleared before any other line is written and when the build
+// ends. Otherwise (a pipe, a file, a CI log) nothing is written besides the messages.
 int RunCommandLine(const std::vector<std::string>& arguments, const std::string& program_folder,
-                   std::istream& input, std::ostream& output, std::ostream& errors);
+                   std::istream& input, std::ostream& output, std::ostream& errors,
+                   bool errors_on_terminal = false);
 
 }  // namespace tolvane

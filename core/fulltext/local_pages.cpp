@@ -84,6 +84,11 @@ std::string AddressOf(std::string_view link) {
 
 }  // namespace
 
+bool IsRelativePathLink(std::string_view link) {
+    return !link.empty() && link[0] != '/' && link[0] != '\\' && link[0] != '#' && link[0] != '?' &&
+           !HasScheme(link);
+}
+
 std::string LinkFileName(std::string_view link) {
     const std::string address = AddressOf(link);
     return PercentDecoded(std::string_view(address).substr(address.rfind('/') + 1));

@@ -23,6 +23,10 @@ namespace tolvane {
 // ".shtml" or ".xhtml" (any letter case). Raises nothing.
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder);
 
+// True for a link that is a relative path ("a.html", "../docs/x.html#s"): no scheme, and not
+// starting with "/", "\\", "#" or "?". A browser counts it from the page's own folder.
+bool IsRelativePathLink(std::string_view link);
+
 // The name of the file a link's path ends in, as LocalPagePath reads it ("#fragment" and
 // "?query" taken off, %XX decoded): "ast.html" for "../library/ast.html#x". Looks at no file.
 std::string LinkFileName(std::string_view link);

@@ -96,11 +96,11 @@ void SaveListWithDialog(ItemList& list, FileChooser& dialog) {
     }
 }
 
-std::string OpenListWithDialog(ItemList& list, FileChooser& dialog) {
+std::optional<OpenedList> OpenListWithDialog(ItemList& list, FileChooser& dialog) {
     if (const std::optional<std::string> name = dialog.Choose()) {
-        return OpenList(list, *name);
+        return OpenedList{*name, OpenList(list, *name)};
     }
-    return {};
+    return std::nullopt;
 }
 
 bool MayDropChanges(ItemList& list, Messages& messages, FileChooser& save_dialog) {

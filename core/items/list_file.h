@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,12 @@ std::string OpenList(ItemList& list, const std::string& path);
 // SaveList / OpenList: run the dialog, then save or open; cancelling does nothing (and gives
 // no notice). A saved list counts as unmodified.
 void SaveListWithDialog(ItemList& list, FileChooser& dialog);
-std::string OpenListWithDialog(ItemList& list, FileChooser& dialog);
+// OpenListWithDialog gives the file opened and the reading's notice; nothing when cancelled.
+struct OpenedList {
+    std::string file;
+    std::string notice;
+};
+std::optional<OpenedList> OpenListWithDialog(ItemList& list, FileChooser& dialog);
 
 // The question asked before the list's changes would be lost.
 inline constexpr std::string_view kUnsavedListQuestion = "The item list has changed. Save it?";

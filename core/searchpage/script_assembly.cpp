@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/fulltext/local_pages.h"
 #include "core/text/encodings.h"
 
 namespace tolvane {
@@ -79,7 +80,7 @@ void IncrementDecimal(std::string& digits) {
 
 // Two lines per item: "Keyword [i] = "caption"" and "Address [i] = "link"", written out piece by
 // piece (so a million items allocate nothing per line).
-void AppendItemLines(const ItemList& items, LineWriter& script) {
+void AppendItemLines(const ItemList& items, std::string_view link_base, LineWriter& script) {
     const int count = items.ItemCount();
     std::string index = "0";
     std::string converted;
@@ -94,7 +95,9 @@ void AppendItemLines(const ItemList& items, LineWriter& script) {
         script.AppendLine({kCaptionLineStart, index, kValueStart,
                            plain ? cells.caption : ScriptValue(cells.caption, converted, escaped),
                            kValueEnd});
-        script.AppendLine({kLinkLineStart, index, kValueStart,
+        const std::string_view base =
+            link_base.empty() || !IsRelativePathLink(cells.link) ? std::string_view() : link_base;
+        script.AppendLine({kLinkLineStart, index, kValueStart, base,
                            plain ? cells.link : ScriptValue(cells.link, converted, escaped),
                            kValueEnd});
     }
@@ -127,6 +130,9 @@ std::string WithStatement(const std::string& engine, std::string_view statement)
 }  // namespace
 
 ScriptAssembly::ScriptAssembly(const ScriptInputs& inputs) : items_(*inputs.items) {
+    std::string converted;
+    std::string escaped;
+    link_base_ = ScriptValue(inputs.link_base, converted, escaped);
     ReportingOutOfMemory([&] {
         heading_.LoadTemplateFile(inputs.data_folder + std::string(kHeadingTemplate));
         engine_.LoadTemplateFile(inputs.data_folder + std::string(inputs.engine_template));
@@ -141,7 +147,7 @@ void ScriptAssembly::WriteTo(ByteSink& script, std::string_view index_build) con
         std::string count_line(kCountLineStart);
         AppendDecimal(count_line, static_cast<std::size_t>(items_.ItemCount()));
         writer.AppendLine(count_line);
-        AppendItemLines(items_, writer);
+        AppendItemLines(items_, link_base_, writer);
         if (!index_build.empty()) {
             writer.AppendLine({kIndexBuildLineStart, index_build, kIndexBuildLineEnd});
         }

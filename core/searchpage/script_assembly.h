@@ -26,6 +26,10 @@ struct ScriptInputs {
     const ItemList* items = nullptr;
     LineList tag_lines;  // the additional tags, one displayed row a line
     std::string_view engine_template = kEngineTemplate;  // under the data folder
+    // "" (the export): links are written as the list holds them. Else the address a relative
+    // link is counted from ("file:///site/Tolvane%20Project/"), written before each: the
+    // preview, which lies elsewhere, then links to the pages the export's links would.
+    std::string link_base = {};
 };
 
 // engine.js, made from the heading template, the count line, a caption and a link line per item,
@@ -57,6 +61,7 @@ class ScriptAssembly {
 
   private:
     const ItemList& items_;
+    std::string link_base_;
     TextBuffer heading_;
     TextBuffer engine_;
 };

@@ -17,6 +17,7 @@
 #include "core/searchpage/text_buffer.h"
 #include "core/services/messages.h"
 #include "core/site/page_reader.h"
+#include "core/site/site_scan.h"
 #include "core/text/ascii.h"
 
 namespace tolvane {
@@ -173,6 +174,10 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
 }
 
 void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
+    BuildInto(target_folder, {});
+}
+
+void SearchBuilder::BuildInto(const std::string& target_folder, const std::string& link_base) {
     pages_report_ = {};
     RefuseToReplaceLinkedPage(target_folder);
     const std::vector<PageToRead> pages = PagesToRead(target_folder);
@@ -180,6 +185,7 @@ void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
     // known only once the pages are read. The script goes to its file as it is made: at a
     // million items it is larger than the list.
     ScriptInputs inputs{data_folder_, &items_, host_.TagLines()};
+    inputs.link_base = link_base;
     const ScriptAssembly script(inputs);
     std::optional<ScriptAssembly> full_text_script;
     if (!pages.empty()) {
@@ -225,10 +231,13 @@ void SearchBuilder::WriteStyleSheet(const std::string& target_folder) {
 
 void SearchBuilder::PreviewBuild() {
     const std::string folder = PreviewFolder();
+    // The preview lies apart from the site: its relative links are written from the folder they
+    // are counted from, so that a result clicked in the preview (or in the desktop's browser)
+    // opens the page the export's link would.
     // Only a preview folder in the user's cache can be missing (temp/ beside the program is
     // used only when it exists), and what is made there is the user's alone.
     MakeFolderPath(folder, FolderAccess::kOwnerOnly);
-    BuildSearchFiles(folder);
+    BuildInto(folder, link_folder_ ? PageLink("file://", *link_folder_) : std::string());
 }
 
 std::optional<std::string> SearchBuilder::ChooseExportFolder() {

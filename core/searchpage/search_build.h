@@ -51,10 +51,10 @@ struct PagesReport {
 // thread sets them; both are called on the building thread.
 struct BuildProgress {
     // After each linked page is read or refused: how many of those to read are done.
-    std::function<void(int done, int total)> pages_done;
+    std::function<void(int done, int total)> pages_done = {};
     // Asked between pages and before engine.js is written: true stops the build with
     // BuildCancelled. The former files stay as they were, as after a kill.
-    std::function<bool()> cancelled;
+    std::function<bool()> cancelled = {};
 };
 
 // A build stopped on request (BuildProgress::cancelled).
@@ -130,7 +130,9 @@ class SearchBuilder {
     // index.html is a page of the site ..." when the target's index.html is a page an item
     // links to (nothing is written then).
     void BuildSearchFiles(const std::string& target_folder);
-    // The preview build: creates PreviewFolder() when missing, then builds into it.
+    // The preview build: creates PreviewFolder() when missing, then builds into it. With a link
+    // folder, the relative links go into engine.js written from it ("file:///site/Tolvane%20
+    // Project/../a.html"), so that the preview's results open the pages the export's would.
     void PreviewBuild();
     // The export build: asks for a location, creates "Tolvane Project" there when missing, builds
     // into it. Cancelling does nothing and returns false.
@@ -149,6 +151,8 @@ class SearchBuilder {
                                               const std::string& link_folder) const;
     // Refuses a build that would replace a page an item links to with the search page.
     void RefuseToReplaceLinkedPage(const std::string& target_folder) const;
+    // BuildSearchFiles, with the relative links written from `link_base` (ScriptInputs).
+    void BuildInto(const std::string& target_folder, const std::string& link_base);
     // Raises BuildCancelled when the build is asked to stop.
     void StopIfCancelled() const;
     // Reads `pages` into `index`.

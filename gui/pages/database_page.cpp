@@ -239,14 +239,22 @@ void DatabasePage::OpenList() {
     if (!MayDropChanges()) {
         return;
     }
-    OpenWith([this] {
+    std::optional<OpenedList> opened;
+    OpenWith([this, &opened] {
         DialogWithNormalCursor dialog(open_list_dialog_);
-        return OpenListWithDialog(list_, dialog);
+        opened = OpenListWithDialog(list_, dialog);
+        return opened ? opened->notice : std::string();
     });
+    if (opened && list_opened_) {
+        list_opened_(opened->file);
+    }
 }
 
 void DatabasePage::OpenListFile(const std::string& path) {
     OpenWith([this, &path] { return tolvane::OpenList(list_, path); });
+    if (list_opened_) {
+        list_opened_(path);
+    }
 }
 
 void DatabasePage::OpenWith(const std::function<std::string()>& open) {
@@ -308,6 +316,10 @@ PagesAdded DatabasePage::AddScannedPages(const std::vector<SitePage>& pages) {
 
 void DatabasePage::OnSiteScanned(std::function<void(const std::string&)> told) {
     site_scanned_ = std::move(told);
+}
+
+void DatabasePage::OnListOpened(std::function<void(const std::string&)> told) {
+    list_opened_ = std::move(told);
 }
 
 void DatabasePage::MoveUp() {

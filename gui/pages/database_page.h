@@ -73,6 +73,8 @@ class DatabasePage : public PageFrame, public ItemFields {
     // among the dropped paths, else the folder of the first page (no trailing separator). The
     // pages' links are counted from that site's export folder.
     void OnSiteScanned(std::function<void(const std::string& site_folder)> told);
+    // After a list file is opened (the dialog, or a file named at start): its path.
+    void OnListOpened(std::function<void(const std::string& list_file)> told);
     // A key typed in the caption field or the link field, as its character: Enter in the
     // caption moves on to the link, Enter in the link adds the item.
     void OnCaptionKey(char key);
@@ -92,6 +94,7 @@ class DatabasePage : public PageFrame, public ItemFields {
 
   private:
     std::function<void(const std::string&)> site_scanned_;
+    std::function<void(const std::string&)> list_opened_;
     void CreateControls();
     // The scanned pages into the list: in place of the untouched starter item, else after the
     // last item that is not blank.

@@ -7,6 +7,9 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "core/files/paths.h"
+#include "core/files/program_folders.h"
+#include "core/fulltext/link_folders.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_controls.h"
@@ -23,12 +26,14 @@ constexpr int kChooseFileIndex = 0;  // the entry kChooseFileEntry
 
 PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
                          std::unique_ptr<BrowserWidget> browser, FileChooser& style_sheet_dialog,
-                         FileChooser& export_dialog, LinkOpener& links, QWidget* parent)
+                         FileChooser& export_dialog, FileChooser& site_folder_dialog,
+                         LinkOpener& links, QWidget* parent)
     : PageFrame("previewPage", parent),
       messages_(messages),
       browser_(*browser),
       style_sheet_dialog_(style_sheet_dialog),
       export_dialog_(export_dialog),
+      site_folder_dialog_(site_folder_dialog),
       links_(links),
       items_(items),
       builder_(std::string(), build_items_, snapshot_) {
@@ -38,8 +43,8 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
     CreateProgressLine();
     connect(&background_, &BackgroundBuild::PagesDone, this, &PreviewPage::ShowPagesDone);
     SetTabOrder(this, {"browserView", "titleField", "buttonCaptionField", "tagsEditor",
-                       "reloadButton", "homeButton", "buildPreviewButton", "exportSearchButton",
-                       "openInBrowserButton", "styleChooser"});
+                       "siteFolderButton", "reloadButton", "homeButton", "buildPreviewButton",
+                       "exportSearchButton", "openInBrowserButton", "styleChooser"});
     BindLabels(this, {{"titleLabel", "titleField"},
                       {"buttonCaptionLabel", "buttonCaptionField"},
                       {"tagsLabel", "tagsEditor"},
@@ -76,6 +81,13 @@ void PreviewPage::CreateControls() {
                        "Opens the search page in the desktop's web browser", "preview",
                        {311, 160, 25, 25}, &PreviewPage::OpenInBrowser),
         Qt::CTRL | Qt::Key_B, "Open in your web browser");
+    // The site line, left of the buttons over the view's top edge: where the links are counted
+    // from; a click (or Enter) chooses the site's folder.
+    site_line_ = NewButton(this, messages_, "siteFolderButton", "", nullptr, {4, 161, 300, 22},
+                           &PreviewPage::ChooseSiteFolder);
+    site_line_->setFlat(true);
+    site_line_->setStyleSheet(QStringLiteral("text-align: left; padding-left: 2px;"));
+    ShowSiteLine("Site folder: none, only the captions are searched (choose one)");
     // Back and forward in the view, as in every browser.
     for (const auto& [key, step] : {std::pair{Qt::Key_Left, &BrowserView::Back},
                                     std::pair{Qt::Key_Right, &BrowserView::Forward}}) {
@@ -190,6 +202,11 @@ void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
             }
         }
         TellSkippedPages(exporting);
+        const PagesReport& report = builder_.LastPagesReport();
+        if (report.read > 0) {
+            ShowSiteLine("Site: " + report.site_folder + " (" + std::to_string(report.read) +
+                         (report.read == 1 ? " page" : " pages") + " searched by their text)");
+        }
     });
     emit BuildFinished();
 }
@@ -228,6 +245,51 @@ void PreviewPage::GoHome() {
     } else {
         browser_.Navigate(built_address_);
     }
+}
+
+void PreviewPage::ChooseSiteFolder() {
+    std::optional<std::string> chosen;
+    {
+        const OverrideCursor normal(Qt::ArrowCursor);
+        chosen = site_folder_dialog_.Choose();
+    }
+    if (chosen) {
+        const std::string site = WithoutTrailingSeparators(*chosen) + "/";
+        UseLinkFolderOf({site + std::string(kExportFolderName) + "/", site}, site);
+    }
+}
+
+void PreviewPage::UseSiteFolder(const std::string& site_folder) {
+    const std::string site = WithoutTrailingSeparators(site_folder) + "/";
+    UseLinkFolderOf({site + std::string(kExportFolderName) + "/"}, site);
+}
+
+void PreviewPage::UseSiteOfList(const std::string& list_file) {
+    UseLinkFolderOf(LinkFolderCandidates(list_file), TrimToFolder(AbsolutePath(list_file)));
+}
+
+void PreviewPage::UseLinkFolderOf(const std::vector<std::string>& candidates,
+                                  const std::string& searched) {
+    const std::optional<FoundLinkFolder> found = FindLinkFolder(items_, candidates);
+    builder_.SetLinkFolder(found ? std::optional(found->folder) : std::nullopt);
+    if (!found) {
+        ShowSiteLine("Captions only: no page of this list was found from " +
+                     WithoutTrailingSeparators(searched));
+        return;
+    }
+    ShowSiteLine("Site: " + WithoutTrailingSeparators(builder_.SiteFolderFor(found->folder)) +
+                 " (" + std::to_string(found->pages_found) + " of the first " +
+                 std::to_string(found->links_looked_at) + " links name a page there)");
+}
+
+void PreviewPage::ShowSiteLine(const std::string& text) {
+    // A long folder is cut in its middle on the line; screen readers and the tip read it whole.
+    const QString whole = ToWidgetText(text);
+    constexpr int kPadding = 8;
+    site_line_->setText(site_line_->fontMetrics().elidedText(whole, Qt::ElideMiddle,
+                                                             site_line_->width() - kPadding));
+    site_line_->setAccessibleName(whole);
+    site_line_->setToolTip(whole + QStringLiteral("\nClick to choose the site's folder"));
 }
 
 void PreviewPage::OpenInBrowser() {

@@ -20,6 +20,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 
 namespace tolvane {
 
@@ -37,8 +38,8 @@ class PreviewPage : public PageFrame, public BuildHost {
   public:
     // The page takes `browser` as its child. The items and the interfaces must outlive it.
     PreviewPage(const ItemList& items, Messages& messages, std::unique_ptr<BrowserWidget> browser,
-                FileChooser& style_sheet_dialog, FileChooser& export_dialog, LinkOpener& links,
-                QWidget* parent = nullptr);
+                FileChooser& style_sheet_dialog, FileChooser& export_dialog,
+                FileChooser& site_folder_dialog, LinkOpener& links, QWidget* parent = nullptr);
 
     SearchBuilder& Builder() { return builder_; }
 
@@ -48,9 +49,18 @@ class PreviewPage : public PageFrame, public BuildHost {
     void ExportSearch();  // "Save"
     void CancelBuild();   // "Cancel", Esc
     bool Building() const { return background_.Running(); }
-    void Reload();         // the page shown, again
-    void GoHome();         // the search page last built, else the browser's home page
-    void OpenInBrowser();  // the search page last built, in the desktop's web browser
+    void Reload();            // the page shown, again
+    void GoHome();            // the search page last built, else the browser's home page
+    void OpenInBrowser();     // the search page last built, in the desktop's web browser
+    void ChooseSiteFolder();  // the site line: a folder of the user's choice
+
+    // Where the builds count the items' links from, so that they read the pages the export
+    // would; the site line under the buttons says which folder and how many pages it found.
+    // A site dropped on the list: the links of its scan count from its "Tolvane Project".
+    void UseSiteFolder(const std::string& site_folder);
+    // A list opened from a file: the folder beside it from which its links name pages
+    // (FindLinkFolder), or none.
+    void UseSiteOfList(const std::string& list_file);
     // The style chooser's first entry, before the seven style names: a style sheet file of the
     // user's choice (docs/kept-on-purpose.md).
     static constexpr std::string_view kChooseFileEntry = "[Select CSS]";
@@ -80,6 +90,10 @@ class PreviewPage : public PageFrame, public BuildHost {
     // On the window's thread once a build ended: the notices, the view, the error.
     void EndBuild(std::exception_ptr error, bool exporting);
     void ShowPagesDone(int done, int total);
+    // Counts the links from the best of `candidates`; `searched` names the folder looked in
+    // when none holds a page.
+    void UseLinkFolderOf(const std::vector<std::string>& candidates, const std::string& searched);
+    void ShowSiteLine(const std::string& text);
     // What a running build reads and tells: the page's settings as they were when it started,
     // and the notices and the address it leaves for the window's thread. Only the export dialog,
     // asked before the build starts, reaches the page itself.
@@ -112,6 +126,7 @@ class PreviewPage : public PageFrame, public BuildHost {
     BrowserWidget& browser_;
     FileChooser& style_sheet_dialog_;
     FileChooser& export_dialog_;
+    FileChooser& site_folder_dialog_;
     LinkOpener& links_;
     std::string built_address_;  // the search page the last build wrote, "" before any
     const ItemList& items_;
@@ -130,6 +145,7 @@ class PreviewPage : public PageFrame, public BuildHost {
     QWidget* progress_line_ = nullptr;
     QLabel* progress_text_ = nullptr;
     QProgressBar* progress_bar_ = nullptr;
+    QPushButton* site_line_ = nullptr;
 };
 
 }  // namespace tolvane

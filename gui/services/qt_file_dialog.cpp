@@ -28,7 +28,7 @@ QStringList QtFileDialog::NameFilters(std::string_view filter) {
 std::optional<std::string> QtFileDialog::Choose() {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(mode_ == Mode::kSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFileMode(mode_ == Mode::kFolder ? QFileDialog::Directory : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(name_filters_);
     dialog.selectNameFilter(last_filter_);

@@ -17,7 +17,8 @@ namespace tolvane {
 // run (the preselected filter the first time). Qt's dialog has no read-only check box to hide.
 class QtFileDialog : public FileChooser {
   public:
-    enum class Mode { kOpen, kSave };
+    // kFolder chooses an existing folder (the filter is not used).
+    enum class Mode { kOpen, kSave, kFolder };
 
     // `filter` lists description and pattern pairs separated by "|", as in
     // "CSS Styles (*.css)|*.css|Any Files (*)|*"; `preselected` counts the pairs from 0.

@@ -47,6 +47,7 @@ class WindowTest : public ::testing::Test {
         browser = fakes.browser;
         save_list = fakes.save_list;
         open_list = fakes.open_list;
+        site_folder = fakes.site_folder;
         export_search = fakes.export_search;
         window = std::make_unique<MainWindow>(std::move(fakes.services));
         started_in = window->Preview().Builder().ProgramFolder();
@@ -84,6 +85,7 @@ class WindowTest : public ::testing::Test {
     FakeMessages* messages = nullptr;
     testing::FakeChooser* save_list = nullptr;
     testing::FakeChooser* open_list = nullptr;
+    testing::FakeChooser* site_folder = nullptr;
     testing::FakeChooser* export_search = nullptr;
     std::unique_ptr<MainWindow> window;
     std::string started_in;
@@ -204,6 +206,50 @@ TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
     EXPECT_TRUE(FolderExists(index));
     EXPECT_GT(window->Preview().Builder().LastPagesReport().read, 5);
+}
+
+// A list saved inside its site and opened again finds the site: the preview reads its pages,
+// and the site line says where from. A list elsewhere says plainly that only the captions are
+// searched, until the site's folder is chosen from the keyboard.
+TEST_F(WindowTest, AListOpenedAgainFindsItsSite) {
+    const testing::FixtureSite fixture;
+    window->Database().AddDroppedPages({fixture.Site()});
+    const std::string list = fixture.Site() + "/pages.til";
+    save_list->answers = {list};
+    ClickByName(*window, "saveListButton");
+    const auto site_line = [&] {
+        return FindByName<QPushButton>(*window, "siteFolderButton").accessibleName().toStdString();
+    };
+    const auto preview_reads = [&] {
+        ClickByName(*window, "previewButton");
+        EXPECT_TRUE(testing::WaitForBuilds(window->Preview()));
+        return window->Preview().Builder().LastPagesReport().read;
+    };
+
+    window->Preview().Builder().SetLinkFolder(std::nullopt);
+    open_list->answers = {list};
+    ClickByName(*window, "databaseButton");
+    ClickByName(*window, "openListButton");
+    EXPECT_EQ(site_line().rfind("Site: " + fixture.Site() + " (", 0), 0u) << site_line();
+    EXPECT_GT(preview_reads(), 5);
+    EXPECT_EQ(site_line().rfind("Site: " + fixture.Site() + " (", 0), 0u) << site_line();
+
+    const std::string elsewhere = program / "elsewhere.til";
+    std::filesystem::copy_file(list, elsewhere);
+    open_list->answers = {elsewhere};
+    ClickByName(*window, "databaseButton");
+    ClickByName(*window, "openListButton");
+    EXPECT_EQ(site_line(), "Captions only: no page of this list was found from " +
+                               WithoutTrailingSeparators(program.path()));
+    EXPECT_EQ(preview_reads(), 0);
+
+    site_folder->answers = {fixture.Site()};
+    QPushButton& line = FindByName<QPushButton>(*window, "siteFolderButton");
+    line.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&line, Qt::Key_Space);
+    EXPECT_EQ(site_folder->shown(), 1);
+    EXPECT_GT(preview_reads(), 5);
+    EXPECT_TRUE(messages->errors.empty()) << messages->errors.front();
 }
 
 // A fresh window's starter item links to no page: a site dropped on the window takes its place,
@@ -526,7 +572,8 @@ TEST_F(WindowTest, EveryControlThatTakesTheFocusShowsIt) {
         {"helpButton", {"agreementText", "webSiteLink"}},
         {"previewButton",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
-          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser"}},
+          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser",
+          "siteFolderButton"}},
     };
     for (const auto& page : pages) {
         ClickByName(*window, page.tool_button);
@@ -574,7 +621,8 @@ TEST_F(WindowTest, EveryControlTheTabKeyReachesHasANameForScreenReaders) {
         {"previewButton",
          "titleField",
          {"titleField", "buttonCaptionField", "tagsEditor", "reloadButton", "homeButton",
-          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser"}},
+          "buildPreviewButton", "exportSearchButton", "openInBrowserButton", "styleChooser",
+          "siteFolderButton"}},
         {"helpButton", "agreementText", {"agreementText", "webSiteLink"}},
     };
     for (const auto& page : pages) {

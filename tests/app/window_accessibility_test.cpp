@@ -93,6 +93,8 @@ TEST_F(WindowAccessibilityTest, EachControlHasTheRoleNameAndLabelAScreenReaderAn
         {"homeButton", QAccessible::Button, "Home page", ""},
         {"openInBrowserButton", QAccessible::Button, "Open in your web browser", ""},
         {"cancelBuildButton", QAccessible::Button, "Cancel", ""},
+        {"siteFolderButton", QAccessible::Button,
+         "Site folder: none, only the captions are searched (choose one)", ""},
         // The Help page
         {"aboutHeading", QAccessible::Heading, "About...", ""},
         {"agreementText", QAccessible::EditableText, "License agreement", "agreementLabel"},

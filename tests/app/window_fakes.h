@@ -19,6 +19,7 @@ struct FakeServices {
     FakeChooser* open_list = nullptr;
     FakeChooser* style_sheet = nullptr;
     FakeChooser* export_search = nullptr;
+    FakeChooser* site_folder = nullptr;
     FakeLinks* links = nullptr;
     FakeBrowser* browser = nullptr;
 };
@@ -40,6 +41,7 @@ inline FakeServices MakeFakeServices(std::unique_ptr<BrowserWidget> browser = nu
     fakes.open_list = Keep<FakeChooser>(services.open_list);
     fakes.style_sheet = Keep<FakeChooser>(services.style_sheet);
     fakes.export_search = Keep<FakeChooser>(services.export_search);
+    fakes.site_folder = Keep<FakeChooser>(services.site_folder);
     fakes.links = Keep<FakeLinks>(services.links);
     if (browser != nullptr) {
         services.browser = std::move(browser);

@@ -1,7 +1,10 @@
 #include "cli/command_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,11 +51,52 @@ class CommandRunTest : public ::testing::Test {
         return {status, out.str(), err.str()};
     }
 
+    // The same with standard error taken for a terminal, which shows the progress line.
+    RunResult RunOnTerminal(const std::vector<std::string>& arguments) {
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunCommandLine(arguments, program_, in, out, err, true);
+        return {status, out.str(), err.str()};
+    }
+
     TempFolder dir_;
     std::string program_;
     std::string list_ = dir_ / "site.til";
     std::string out_ = dir_ / "out/";
 };
+
+// A page whose elements nest too deep for the reader, which skips it.
+std::string TooDeepPage() {
+    std::string page = "<body>";
+    for (int i = 0; i < 100'000; ++i) {
+        page += "<div>";
+    }
+    return page;
+}
+
+// A site folder with its export folder and pages a.html, b.html and deep.html, which no reader
+// takes.
+void MakeSmallSite(const std::string& site) {
+    std::filesystem::create_directories(site + "Tolvane Project");
+    PutFile(site + "a.html", "<title>A</title><p>Alpha</p>");
+    PutFile(site + "b.html", "<title>B</title><p>Beta</p>");
+    PutFile(site + "deep.html", TooDeepPage());
+}
+
+// What a terminal is sent while a build reads `pages` pages (at most 100, so that each one
+// changes the whole percent): each count written over the one before, then blanks over the
+// line, the cursor back at its start.
+std::string ProgressLineText(int pages) {
+    std::string text;
+    std::string line;
+    for (int done = 1; done <= pages; ++done) {
+        line = "tolvane-build: Reading pages: " + std::to_string(done) + " of " +
+               std::to_string(pages);
+        text += "\r" + line;
+    }
+    return pages == 0 ? "" : text + "\r" + std::string(line.size(), ' ') + "\r";
+}
 
 TEST_F(CommandRunTest, BuildsWithTheWindowsDefaults) {
     const RunResult result = Run({"-o", out_, list_});
@@ -520,6 +564,94 @@ TEST_F(CommandRunTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(result.errors, "");
 }
 
+// On a terminal the pages read are counted on one line, which is blanked before every message
+// and when the build ends, so that the messages read as they do anywhere else; there nothing
+// but the messages is written.
+TEST_F(CommandRunTest, ProgressLineOnATerminalIsClearedBeforeEveryOtherLine) {
+    const std::string site = dir_ / "site/";
+    MakeSmallSite(site);
+    const std::string output = site + "Tolvane Project";
+    const std::string missing_style = dir_ / "missing.css";
+    const struct {
+        const char* name;
+        std::string list;
+        std::vector<std::string> options;
+        int status;
+        int pages;  // the linked pages read or refused
+        std::string messages;
+    } cases[] = {
+        {"every page read", "../a.html=A\r\n../b.html=B\r\n", {}, kExitBuilt, 2, ""},
+        {"a skipped page, then the count",
+         "../a.html=A\r\n../deep.html=Deep\r\n",
+         {},
+         kExitBuilt,
+         2,
+         "tolvane-build: Skipped page \"" + site +
+             "deep.html\": elements nested more than 512 deep.\n"
+             "tolvane-build: Read 1 page of the site folder \"" +
+             WithoutTrailingSeparators(site) + "\"; skipped 1.\n"},
+        {"the style notice after the pages",
+         "../a.html=A\r\n../b.html=B\r\n",
+         {"-s", missing_style},
+         kExitFailed,
+         2,
+         "tolvane-build: Can't load CSS file! Cannot open file \"" + missing_style +
+             "\". No such file or directory.\n"},
+        {"no page to read", "../a.html=A\r\n", {"--captions-only"}, kExitBuilt, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutFile(list_, c.list);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-o", output, list_});
+        const RunResult elsewhere = Run(arguments);
+        EXPECT_EQ(elsewhere.status, c.status);
+        EXPECT_EQ(elsewhere.errors, c.messages);
+        const RunResult on_terminal = RunOnTerminal(arguments);
+        EXPECT_EQ(on_terminal.status, c.status);
+        EXPECT_EQ(on_terminal.errors, ProgressLineText(c.pages) + c.messages);
+        EXPECT_EQ(on_terminal.output, "");
+    }
+
+    // An error after the pages are read: engine.js cannot take the place of a folder.
+    PutFile(list_, "../a.html=A\r\n../b.html=B\r\n");
+    std::filesystem::remove(output + "/engine.js");
+    std::filesystem::create_directories(output + "/engine.js/kept");
+    const RunResult failed = RunOnTerminal({"-o", output, list_});
+    EXPECT_EQ(failed.status, kExitFailed);
+    const std::string progress = ProgressLineText(2);
+    ASSERT_EQ(failed.errors.substr(0, progress.size()), progress) << failed.errors;
+    EXPECT_EQ(failed.errors.substr(progress.size()), Run({"-o", output, list_}).errors);
+    EXPECT_NE(failed.errors.find("engine.js"), std::string::npos) << failed.errors;
+}
+
+// A large site rewrites the line once for each whole percent, not once a page: 101 times for 250
+// pages, from the first page to the last, and blanks it at the end.
+TEST_F(CommandRunTest, ProgressLineIsRewrittenOnlyWhenTheWholePercentChanges) {
+    const std::string site = dir_ / "site/";
+    std::filesystem::create_directories(site);
+    for (int page = 1; page <= 250; ++page) {
+        PutFile(site + "p" + std::to_string(page) + ".html",
+                "<title>Page " + std::to_string(page) + "</title><p>Text</p>");
+    }
+    const RunResult result = RunOnTerminal({"--scan", site, "-o", site + "Tolvane Project"});
+    EXPECT_EQ(result.status, kExitBuilt);
+    const std::string line = "\rtolvane-build: Reading pages: ";
+    std::vector<std::string> counts;
+    for (std::size_t at = result.errors.find(line); at != std::string::npos;
+         at = result.errors.find(line, at + 1)) {
+        const std::size_t start = at + line.size();
+        counts.push_back(result.errors.substr(start, result.errors.find('\r', start) - start));
+    }
+    ASSERT_EQ(counts.size(), 101u) << result.errors;
+    EXPECT_EQ(counts.front(), "1 of 250");
+    EXPECT_EQ(counts[1], "3 of 250");  // 1%
+    EXPECT_EQ(counts.back(), "250 of 250");
+    const std::string cleared =
+        "\r" + std::string(line.size() - 1 + counts.back().size(), ' ') + "\r";
+    EXPECT_EQ(result.errors.substr(result.errors.size() - cleared.size()), cleared);
+}
+
 // The installed program, run as a script would run it: no display, the list on a pipe.
 TEST(CommandProgramTest, RunsWithoutADisplay) {
     TempFolder dir;
@@ -537,6 +669,85 @@ TEST(CommandProgramTest, RunsWithoutADisplay) {
         std::system(("'" + std::string(TOLVANE_BUILD_PROGRAM) + "' 2>/dev/null").c_str());
     ASSERT_TRUE(WIFEXITED(usage));
     EXPECT_EQ(WEXITSTATUS(usage), 2);
+}
+
+// A pseudo-terminal to give the real program as its standard error. The test holds the
+// terminal's side open as well, so that what the program wrote can be read after it exits; the
+// terminal is raw, so that it passes the bytes on as they were written.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() : controller_(posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+        if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0) {
+            return;
+        }
+        name_ = ptsname(controller_);
+        terminal_ = open(name_.c_str(), O_RDWR | O_NOCTTY);
+        termios settings{};
+        if (terminal_ < 0 || tcgetattr(terminal_, &settings) != 0) {
+            return;
+        }
+        cfmakeraw(&settings);
+        opened_ = tcsetattr(terminal_, TCSANOW, &settings) == 0;
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    ~PseudoTerminal() {
+        for (const int fd : {terminal_, controller_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    bool Opened() const { return opened_; }
+    // The terminal's device, for a redirection.
+    const std::string& Name() const { return name_; }
+    // Everything written to the terminal so far.
+    std::string Written() const {
+        std::string text;
+        char block[4096];
+        for (ssize_t got; (got = read(controller_, block, sizeof block)) > 0;) {
+            text.append(block, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+  private:
+    int controller_;
+    int terminal_ = -1;
+    std::string name_;
+    bool opened_ = false;
+};
+
+// The real program shows the progress line when its standard error is a terminal, and writes
+// the messages alone, byte for byte, into a file.
+TEST(CommandProgramTest, ShowsProgressOnlyWhenStandardErrorIsATerminal) {
+    PseudoTerminal terminal;
+    if (!terminal.Opened()) {
+        GTEST_SKIP() << "no pseudo-terminal";
+    }
+    TempFolder dir;
+    const std::string data = dir / "data/";
+    testing::MakeProgramFolder(data, {.preview_folder = false});
+    const std::string site = dir / "site/";
+    MakeSmallSite(site);
+    PutFile(dir / "l.til", "../a.html=A\r\n../deep.html=Deep\r\n");
+    const std::string messages = "tolvane-build: Skipped page \"" + site +
+                                 "deep.html\": elements nested more than 512 deep.\n"
+                                 "tolvane-build: Read 1 page of the site folder \"" +
+                                 WithoutTrailingSeparators(site) + "\"; skipped 1.\n";
+    const std::string command = "'" + std::string(TOLVANE_BUILD_PROGRAM) + "' --data '" + data +
+                                "' -o '" + site + "Tolvane Project' '" + dir / "l.til" + "'";
+
+    const int in_file = std::system((command + " 2>'" + dir / "errors" + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(in_file));
+    EXPECT_EQ(WEXITSTATUS(in_file), kExitBuilt);
+    EXPECT_EQ(GetFile(dir / "errors"), messages);
+
+    const int on_terminal = std::system((command + " 2>'" + terminal.Name() + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(on_terminal));
+    EXPECT_EQ(WEXITSTATUS(on_terminal), kExitBuilt);
+    EXPECT_EQ(terminal.Written(), ProgressLineText(2) + messages);
 }
 
 // The program's own templates (the engine as the build assembles it) and styles: every style

@@ -365,6 +365,27 @@ TEST_F(FullTextBuildTest, ReadsTheLinkedPagesOnceIntoTheIndexWithTheFullTextEngi
                   {Canonical("refused.html"), "Cannot read " + Canonical("refused.html")}}));
 }
 
+// The preview lies elsewhere: its relative links are written from the link folder, so a result
+// opens the page the export's link would; the export keeps the links as the list holds them.
+TEST_F(FullTextBuildTest, ThePreviewsLinksLeadWhereTheExportsWould) {
+    items_.SetItemLines({"../a.html#s=Page A", "https://example.com/=Elsewhere", "/root.html=Root",
+                         "#top=Top", "b.html?x&#61;1=B"});
+    builder_.SetLinkFolder(Target());
+    builder_.PreviewBuild();
+    const std::string base = "file://" + WithoutTrailingSeparators(Site()) + "/Tolvane%20Project/";
+    const std::string preview = GetFile(Preview() + "engine.js");
+    for (const std::string& line :
+         {"Address [1] = \"" + base + "../a.html#s\"",
+          std::string("Address [2] = \"https://example.com/\""),
+          std::string("Address [3] = \"/root.html\""), std::string("Address [4] = \"#top\""),
+          "Address [5] = \"" + base + "b.html?x&#61;1\""}) {
+        EXPECT_NE(preview.find(line + "\r\n"), std::string::npos) << line;
+    }
+    builder_.BuildSearchFiles(Target());
+    EXPECT_NE(GetFile(Target() + "engine.js").find("Address [1] = \"../a.html#s\"\r\n"),
+              std::string::npos);
+}
+
 // The preview writes elsewhere but finds the pages the export would.
 TEST_F(FullTextBuildTest, LinksAreCountedFromTheLinkFolderWhenOneIsSet) {
     builder_.SetLinkFolder(Target());

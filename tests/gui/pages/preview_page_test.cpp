@@ -49,7 +49,7 @@ class PreviewPageTest : public ::testing::Test {
     PreviewPageTest()
         : browser(*new FakeBrowser),
           page(items, messages, std::unique_ptr<BrowserWidget>(&browser), style_sheet_dialog,
-               export_dialog, links) {}
+               export_dialog, site_folder_dialog, links) {}
 
     void SetUp() override {
         // A program folder with the templates, one style sheet and the preview folder.
@@ -94,6 +94,7 @@ class PreviewPageTest : public ::testing::Test {
     FakeBrowser& browser;  // owned by the page
     FakeChooser style_sheet_dialog;
     CursorNotingChooser export_dialog;
+    FakeChooser site_folder_dialog;
     FakeLinks links;
     PreviewPage page;
 };
@@ -158,9 +159,10 @@ TEST_F(PreviewPageTest, ControlsSitWhereThePageDrawsThem) {
 }
 
 TEST_F(PreviewPageTest, TabVisitsTheControlsInOrder) {
-    const QStringList expected = {"titleField",         "buttonCaptionField",  "tagsEditor",
-                                  "reloadButton",       "homeButton",          "buildPreviewButton",
-                                  "exportSearchButton", "openInBrowserButton", "styleChooser"};
+    const QStringList expected = {"titleField",         "buttonCaptionField", "tagsEditor",
+                                  "siteFolderButton",   "reloadButton",       "homeButton",
+                                  "buildPreviewButton", "exportSearchButton", "openInBrowserButton",
+                                  "styleChooser"};
     FindByName(page, "titleField").setFocus(Qt::TabFocusReason);
     QStringList visited = {QApplication::focusWidget()->objectName()};
     for (int i = 1; i < expected.size(); ++i) {
@@ -188,7 +190,7 @@ TEST_F(PreviewPageTest, APageNeverShownGivesTheRowsItWouldShow) {
     const QString half = WordWiderThan(0.6);
     const QString text = half + " " + half;
     PreviewPage hidden(items, messages, std::make_unique<FakeBrowser>(), style_sheet_dialog,
-                       export_dialog, links);
+                       export_dialog, site_folder_dialog, links);
     FindByName<QPlainTextEdit>(hidden, "tagsEditor").setPlainText(text);
     EXPECT_EQ(hidden.TagLines().ToVector(), TagRows(text));
     EXPECT_EQ(hidden.TagLines().size(), 2u);

@@ -1,5 +1,7 @@
 #include "core/searchpage/search_build.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
@@ -194,21 +196,61 @@ void SearchBuilder::BuildInto(const std::string& target_folder, const std::strin
     }
     {
         const FolderLock lock(target_folder);
-        TextIndexWriter index(target_folder);
-        ReadTextIndex(index, pages);
+        const std::string sources = IndexSources(pages);
+        std::optional<TextIndexWriter> index;
+        std::string build_name;
+        if (IndexIsCurrent(target_folder, sources)) {
+            // The same pages, unchanged, as the index this builder wrote there: only the three
+            // files are made again (another title, style or caption).
+            build_name = written_index_->build_name;
+            pages_report_ = written_index_->report;
+        } else {
+            written_index_.reset();
+            index.emplace(target_folder);
+            ReadTextIndex(*index, pages);
+            build_name = index->BuildName();
+        }
         // engine.js names the index it goes with, and replaces the former one whole: until it
         // does, the former engine.js goes with the former index, which stays until then.
         StopIfCancelled();
-        const bool indexed = index.PageCount() > 0;
-        const ScriptAssembly& chosen = indexed ? *full_text_script : script;
+        const ScriptAssembly& chosen = build_name.empty() ? script : *full_text_script;
         WriteStreamed(target_folder + "engine.js",
-                      [&](ByteSink& sink) { chosen.WriteTo(sink, index.BuildName()); });
-        index.RemoveFormerBuilds();
+                      [&](ByteSink& sink) { chosen.WriteTo(sink, build_name); });
+        if (index) {
+            index->RemoveFormerBuilds();
+            if (!build_name.empty()) {
+                written_index_ = WrittenIndex{target_folder, build_name, sources, pages_report_};
+            }
+        }
         WriteText(target_folder + "index.html",
                   IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
         WriteStyleSheet(target_folder);
     }
     host_.Navigate("file://" + target_folder + "index.html");
+}
+
+std::string SearchBuilder::IndexSources(const std::vector<PageToRead>& pages) {
+    std::string sources;
+    for (const PageToRead& page : pages) {
+        struct stat info {};
+        ::stat(page.path.c_str(), &info);
+        sources +=
+            std::to_string(page.item) + '\t' + page.path + '\t' +
+            std::to_string(page.identity.device) + ':' + std::to_string(page.identity.inode) + ':' +
+            std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+            std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
+            std::to_string(info.st_ctim.tv_nsec) + '\n';
+    }
+    return sources;
+}
+
+bool SearchBuilder::IndexIsCurrent(const std::string& target_folder,
+                                   const std::string& sources) const {
+    return written_index_ && written_index_->target == target_folder &&
+           written_index_->sources == sources &&
+           FileExists(target_folder + std::string(TextIndexWriter::kFolderName) + "/" +
+                      written_index_->build_name + "/" +
+                      std::string(TextIndexWriter::kManifestName));
 }
 
 void SearchBuilder::StopIfCancelled() const {

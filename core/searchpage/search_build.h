@@ -153,6 +153,12 @@ class SearchBuilder {
     void RefuseToReplaceLinkedPage(const std::string& target_folder) const;
     // BuildSearchFiles, with the relative links written from `link_base` (ScriptInputs).
     void BuildInto(const std::string& target_folder, const std::string& link_base);
+    // What the index of `pages` was made from: each page's item, path, file, size and times (a
+    // change of its content or of its rights), one line each.
+    static std::string IndexSources(const std::vector<PageToRead>& pages);
+    // Whether the index this builder wrote last into `target_folder` holds `sources` as they
+    // are now, and is still there.
+    bool IndexIsCurrent(const std::string& target_folder, const std::string& sources) const;
     // Raises BuildCancelled when the build is asked to stop.
     void StopIfCancelled() const;
     // Reads `pages` into `index`.
@@ -169,6 +175,15 @@ class SearchBuilder {
     std::unordered_map<std::string, std::string> scanned_pages_;
     PagesReport pages_report_;
     BuildProgress progress_;
+    // The index this builder wrote last, and what from: a build of the same pages into the
+    // same folder uses it again instead of reading every page anew.
+    struct WrittenIndex {
+        std::string target;
+        std::string build_name;
+        std::string sources;
+        PagesReport report;
+    };
+    std::optional<WrittenIndex> written_index_;
 };
 
 // How the index.html of every build begins.

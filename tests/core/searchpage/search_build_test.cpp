@@ -386,6 +386,32 @@ TEST_F(FullTextBuildTest, ThePreviewsLinksLeadWhereTheExportsWould) {
               std::string::npos);
 }
 
+// A build of the same pages, unchanged, into the same folder keeps its index: only the three
+// files are made again (another title or style). A page changed on disk, or another list of
+// pages, is read again.
+TEST_F(FullTextBuildTest, AnUnchangedSiteKeepsItsIndexAcrossBuilds) {
+    builder_.BuildSearchFiles(Target());
+    const std::string build = testing::IndexBuildOf(Target());
+    ASSERT_EQ(pages_.reads, 3);
+    host_.title = "Another title";
+    builder_.BuildSearchFiles(Target());
+    EXPECT_EQ(pages_.reads, 3) << "nothing read again";
+    EXPECT_EQ(testing::IndexBuildOf(Target()), build);
+    EXPECT_NE(GetFile(Target() + "index.html").find("Another title"), std::string::npos);
+    EXPECT_EQ(builder_.LastPagesReport().read, 2);
+    EXPECT_EQ(builder_.LastPagesReport().skipped.size(), 1u);
+
+    PutFile(Site() + "b.html", "<p>page, longer now</p>");
+    builder_.BuildSearchFiles(Target());
+    EXPECT_EQ(pages_.reads, 6) << "a changed page: the index is made anew";
+    EXPECT_NE(testing::IndexBuildOf(Target()), build);
+
+    items_.SetItemLines({"../b.html=Page B", "../a.html=Page A"});
+    builder_.BuildSearchFiles(Target());
+    EXPECT_EQ(pages_.reads, 8) << "other items link the pages";
+    EXPECT_EQ(testing::ReadWholeIndex(Target()).postings.at("alpha").at(0).item, 2u);
+}
+
 // The preview writes elsewhere but finds the pages the export would.
 TEST_F(FullTextBuildTest, LinksAreCountedFromTheLinkFolderWhenOneIsSet) {
     builder_.SetLinkFolder(Target());
@@ -411,7 +437,11 @@ TEST_F(FullTextBuildTest, WithoutPagesReadTheThreeFilesAreAsBeforeAndTheIndexGoe
          [this] {
              items_.SetItemLines({"https://example.com/=Elsewhere", "/a.html=Root"});
          }},
-        {"every page refused", [this] { pages_.texts.clear(); }},
+        {"every page refused (changed since)",
+         [this] {
+             pages_.texts.clear();
+             PutFile(Site() + "a.html", "<p>now unreadable</p>");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -56,9 +56,9 @@ MainWindow::MainWindow(WindowServices services, QWidget* parent)
                                     *services_.style_sheet, *services_.export_search,
                                     *services_.site_folder, *services_.links, this);
     help_page_ = new HelpPage(*services_.links, *services_.messages, this);
-    // The preview finds the pages the export would: their links are counted from the export
-    // folder of the site dropped last. Before any drop they are counted from the preview folder,
-    // which holds no pages, so only file: links and captions are searched.
+    // The preview finds the pages the export would: the site line counts its links from the
+    // export folder of a site dropped, from beside a list opened, or from a folder chosen.
+    // Before any of those, only the captions are searched.
     database_page_->OnSiteScanned(
         [this](const std::string& site_folder) { preview_page_->UseSiteFolder(site_folder); });
     // A list opened later finds its site again from where it lies.

@@ -75,11 +75,11 @@ void SearchBuilder::SetScannedPages(std::unordered_map<std::string, std::string>
     scanned_pages_ = std::move(path_by_link);
 }
 
-std::string SearchBuilder::SiteFolderFor(const std::string& target_folder) const {
+std::string SearchBuilder::SiteFolderFor(const std::string& links_folder) const {
     if (site_folder_) {
         return *site_folder_;
     }
-    const std::string link_folder = WithoutTrailingSeparators(link_folder_.value_or(target_folder));
+    const std::string link_folder = WithoutTrailingSeparators(links_folder);
     const std::string parent = TrimToFolder(link_folder);
     return link_folder.substr(parent.size()) == kExportFolderName ? parent : link_folder + "/";
 }
@@ -94,14 +94,12 @@ std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
     return LocalPagePath(link, link_folder);
 }
 
-std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_folder) {
+std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& link_folder) {
     std::vector<PageToRead> pages;
     if (!make_page_reader_) {
         return pages;
     }
-    const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
-    pages_report_.site_folder =
-        WithoutTrailingSeparators(AbsolutePath(SiteFolderFor(target_folder)));
+    pages_report_.site_folder = WithoutTrailingSeparators(AbsolutePath(SiteFolderFor(link_folder)));
     PublishedPages published(pages_report_.site_folder);
     std::unordered_set<std::string> seen;
     for (int item = 1; item <= items_.ItemCount(); ++item) {
@@ -123,7 +121,8 @@ std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& target_fol
     return pages;
 }
 
-void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder) const {
+void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder,
+                                              const std::string& link_folder) const {
     const std::string written = target_folder + "index.html";
     const std::string written_page = RealPath(written);
     // No page there, or an earlier build's search page: nothing of the site's is replaced.
@@ -133,7 +132,6 @@ void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder) 
     // Only a link whose path ends in the page's name, or in "index.html" (a link that may lead
     // to the page), can name it: a million links are not looked up.
     const std::string real_name = written_page.substr(written_page.rfind('/') + 1);
-    const std::string& link_folder = link_folder_ ? *link_folder_ : target_folder;
     for (int item = 1; item <= items_.ItemCount(); ++item) {
         const std::string_view link = items_.CellsOfItem(item).link;
         const std::string name = LinkFileName(link);
@@ -176,13 +174,14 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
 }
 
 void SearchBuilder::BuildSearchFiles(const std::string& target_folder) {
-    BuildInto(target_folder, {});
+    BuildInto(target_folder, target_folder, {});
 }
 
-void SearchBuilder::BuildInto(const std::string& target_folder, const std::string& link_base) {
+void SearchBuilder::BuildInto(const std::string& target_folder, const std::string& link_folder,
+                              const std::string& link_base) {
     pages_report_ = {};
-    RefuseToReplaceLinkedPage(target_folder);
-    const std::vector<PageToRead> pages = PagesToRead(target_folder);
+    RefuseToReplaceLinkedPage(target_folder, link_folder);
+    const std::vector<PageToRead> pages = PagesToRead(link_folder);
     // Both templates are read before anything is written: whether the full-text one is used is
     // known only once the pages are read. The script goes to its file as it is made: at a
     // million items it is larger than the list.
@@ -279,7 +278,8 @@ void SearchBuilder::PreviewBuild() {
     // Only a preview folder in the user's cache can be missing (temp/ beside the program is
     // used only when it exists), and what is made there is the user's alone.
     MakeFolderPath(folder, FolderAccess::kOwnerOnly);
-    BuildInto(folder, link_folder_ ? PageLink("file://", *link_folder_) : std::string());
+    BuildInto(folder, link_folder_.value_or(folder),
+              link_folder_ ? PageLink("file://", *link_folder_) : std::string());
 }
 
 std::optional<std::string> SearchBuilder::ChooseExportFolder() {

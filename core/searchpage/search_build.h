@@ -91,11 +91,11 @@ class SearchBuilder {
     // one (`tolvane-build --captions-only` sets none) every item is searched by its caption
     // alone; tests set stand-ins.
     void SetPageTextReaders(PageTextReaderMaker make_reader);
-    // The folder the items' relative links are counted from (ending with a separator); none
-    // (the default): the folder the build writes into, which is right for the export and the
-    // command line. The window's preview is to set the export folder of the site last dropped
-    // or scanned, so that it finds the pages the export would; knowing none, it leaves it unset
-    // and finds the pages the links name from the preview folder (usually none).
+    // The folder the preview counts the items' relative links from (ending with a separator),
+    // so that it finds the pages the export would: the site line's folder (a dropped site's
+    // "Tolvane Project", the folder beside an opened list, one chosen). None (the default): the
+    // preview folder, where no relative link names a page. The export and the command line
+    // always count the links from the folder they write into, as the page they write does.
     void SetLinkFolder(std::optional<std::string> link_folder);
     // The site's folder: only pages below it that a visitor could open are read into the index
     // (PublishedPages); the others are left out and named in LastPagesReport. None (the
@@ -109,8 +109,9 @@ class SearchBuilder {
     // (ItemList::StoredLink): an item with such a link is read from that file, whatever the
     // link folder and the links' prefix ("https://example.com/").
     void SetScannedPages(std::unordered_map<std::string, std::string> path_by_link);
-    // The site folder of the next build, as SetSiteFolder describes it, for `target_folder`.
-    std::string SiteFolderFor(const std::string& target_folder) const;
+    // The site folder of a build whose links count from `link_folder`, as SetSiteFolder
+    // describes it.
+    std::string SiteFolderFor(const std::string& link_folder) const;
     // The pages of the last build.
     const PagesReport& LastPagesReport() const { return pages_report_; }
     // What the builds tell while they run, and how they are stopped (none by default).
@@ -145,14 +146,16 @@ class SearchBuilder {
     void WriteStyleSheet(const std::string& target_folder);
     // The local pages the items link to that the site publishes, each once, for the first item
     // linking to it; those left out go to the pages report.
-    std::vector<PageToRead> PagesToRead(const std::string& target_folder);
+    std::vector<PageToRead> PagesToRead(const std::string& link_folder);
     // The page an item's link names: the file a scan found for it, else LocalPagePath's.
     std::optional<std::string> LinkedPagePath(std::string_view link,
                                               const std::string& link_folder) const;
     // Refuses a build that would replace a page an item links to with the search page.
-    void RefuseToReplaceLinkedPage(const std::string& target_folder) const;
+    void RefuseToReplaceLinkedPage(const std::string& target_folder,
+                                   const std::string& link_folder) const;
     // BuildSearchFiles, with the relative links written from `link_base` (ScriptInputs).
-    void BuildInto(const std::string& target_folder, const std::string& link_base);
+    void BuildInto(const std::string& target_folder, const std::string& link_folder,
+                   const std::string& link_base);
     // What the index of `pages` was made from: each page's item, path, file, size and times (a
     // change of its content or of its rights), one line each.
     static std::string IndexSources(const std::vector<PageToRead>& pages);

@@ -10,6 +10,7 @@
 #include "core/files/paths.h"
 #include "core/files/program_folders.h"
 #include "core/fulltext/link_folders.h"
+#include "core/site/site_scan.h"
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_controls.h"
@@ -82,7 +83,7 @@ void PreviewPage::CreateControls() {
                        {311, 160, 25, 25}, &PreviewPage::OpenInBrowser),
         Qt::CTRL | Qt::Key_B, "Open in your web browser");
     // The site line, left of the buttons over the view's top edge: where the links are counted
-    // from; a click (or Enter) chooses the site's folder.
+    // from; a click (or Space) chooses the site's folder.
     site_line_ = NewButton(this, messages_, "siteFolderButton", "", nullptr, {4, 161, 300, 22},
                            &PreviewPage::ChooseSiteFolder);
     site_line_->setFlat(true);
@@ -293,8 +294,11 @@ void PreviewPage::ShowSiteLine(const std::string& text) {
 }
 
 void PreviewPage::OpenInBrowser() {
-    if (!built_address_.empty()) {
-        links_.Open(built_address_);
+    // The builds give the path as it is; the desktop takes an address, in which a "#", "?" or
+    // blank of a folder's name must be escaped.
+    constexpr std::string_view kFileScheme = "file://";
+    if (built_address_.starts_with(kFileScheme)) {
+        links_.Open(PageLink(kFileScheme, built_address_.substr(kFileScheme.size())));
     }
 }
 

@@ -36,7 +36,7 @@ class WebBrowser : public BrowserWidget {
     void Forward() override;
     std::string ShownAddress() const override;
 
-    // The web engine's view inside, for what the three operations do not cover (the page's
+    // The web engine's view inside, for what the operations above do not cover (the page's
     // address, its scripts). Starts the engine if it has not started yet; raises an Error when
     // the engine cannot be loaded.
     QWebEngineView& Engine();

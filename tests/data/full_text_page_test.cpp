@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineView>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -304,6 +306,35 @@ TEST_P(FullTextPageTest, ASectionLinkOpensItsSectionWhateverItsIdHolds) {
                            JsString(id)))
             << id.toStdString() << ": " << view_->Text("location.href").toStdString();
     }
+}
+
+// The window's preview lies apart from the site, yet a result and a section link clicked in it
+// open the site's page, as the export's links would.
+TEST_P(FullTextPageTest, APreviewsResultsOpenTheSitesPages) {
+    if (GetParam() == Opening::kFromServer) {
+        GTEST_SKIP() << "the preview is opened from disk";
+    }
+    WriteText(fixture_.Site() + "/lamps.html",
+              "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lamps</title></head>"
+              "<body><h2 id=\"oil\">Oil</h2><p>A lantern.</p></body></html>");
+    QUrl url = site_.Preview(ScannedItems(), Project());
+    url.setQuery("q=lantern");
+    Open(url);
+    ASSERT_TRUE(WaitUntilShown("lantern"));
+    // A click of the user's, where the result's link is shown.
+    const QStringList box =
+        view_
+            ->Text(
+                "(function (r) { return [r.left + 4, r.top + r.height / 2].join(' '); })("
+                "document.querySelector('a.tv-link').getBoundingClientRect())")
+            .split(' ');
+    ASSERT_EQ(box.size(), 2);
+    QSignalSpy loaded(&view_->View(), &QWebEngineView::loadFinished);
+    QTest::mouseClick(
+        view_->InputTarget(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(box[0].toDouble()), static_cast<int>(box[1].toDouble())));
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_EQ(view_->View().url().toLocalFile().toStdString(), fixture_.Site() + "/lamps.html");
 }
 
 // "Show more" adds the next results with their excerpts, ten at a time, and moves the focus to

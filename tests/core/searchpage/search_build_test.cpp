@@ -543,10 +543,19 @@ TEST_F(FullTextBuildTest, ReadsOnlyWhatTheSitePublishes) {
 TEST_F(FullTextBuildTest, TheSiteFolderIsGivenOrWorkedOutFromTheLinkFolder) {
     EXPECT_EQ(builder_.SiteFolderFor(Target()), Site());
     EXPECT_EQ(builder_.SiteFolderFor(root_ / "search/"), root_ / "search/");
-    builder_.SetLinkFolder(Target());
-    EXPECT_EQ(builder_.SiteFolderFor(Preview()), Site());
     builder_.SetSiteFolder(root_ / "elsewhere/");
-    EXPECT_EQ(builder_.SiteFolderFor(Preview()), root_ / "elsewhere/");
+    EXPECT_EQ(builder_.SiteFolderFor(Target()), root_ / "elsewhere/");
+}
+
+// The link folder is the preview's: the export counts the links from where it writes, as the
+// page it writes does.
+TEST_F(FullTextBuildTest, OnlyThePreviewCountsTheLinksFromTheLinkFolder) {
+    builder_.SetLinkFolder(Target());
+    std::filesystem::create_directories(root_ / "elsewhere");
+    builder_.BuildSearchFiles(root_ / "elsewhere/");
+    EXPECT_EQ(builder_.LastPagesReport().read, 0);
+    builder_.PreviewBuild();
+    EXPECT_EQ(builder_.LastPagesReport().read, 2);
 }
 
 // Pages a scan found are read from their files, whatever their links say.

@@ -81,6 +81,15 @@ QUrl PageSite::BuildInto(const ItemList& items, const std::string& folder,
     return PageAddress(host.Address());
 }
 
+QUrl PageSite::Preview(const ItemList& items, const std::string& link_folder) {
+    const PageSettings settings;
+    SettingsHost host(settings);
+    SearchBuilder builder(Folder(), items, host);
+    builder.SetLinkFolder(link_folder);
+    builder.PreviewBuild();
+    return PageAddress(host.Address());
+}
+
 std::string PageSite::PageFile(const std::string& name) const {
     return std::string(ReadFileBytes(Folder() + "temp/" + name).View());
 }

@@ -44,6 +44,9 @@ class PageSite {
     // in "tolvane-index/". Returns the page's address; raises as Build() does.
     QUrl BuildInto(const ItemList& items, const std::string& folder,
                    const PageSettings& settings = {});
+    // The window's preview build for `items` whose links count from `link_folder` (the site's
+    // "Tolvane Project"), into this program folder's temp/. Returns the page's address.
+    QUrl Preview(const ItemList& items, const std::string& link_folder);
     // The written file's bytes.
     std::string PageFile(const std::string& name) const;
 

@@ -7,7 +7,8 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 PREFIX     ?= $(CURDIR)/dist
 
-.PHONY: deps configure build test run package bench test-sanitize fuzz format install clean
+.PHONY: deps configure build test run package bench test-sanitize fuzz format install clean \
+    test-engine test-core test-fulltext
 
 # Any sanitizer report ends the process with SIGABRT: a test cannot pass, and no exit code that
 # a test expects (a command line's 1, say) can hide it.
@@ -25,6 +26,19 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Quick loops while working on one part, after a first `make build` (README, "Working on the
+# code"): no package check, no configure, only the programs that part needs.
+test-engine:
+	node --test tests/page/engine/
+
+test-core:
+	cmake --build $(BUILD) -j $(JOBS) --target core_test_programs
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L '^(core|cli)'
+
+test-fulltext:
+	cmake --build $(BUILD) -j $(JOBS) --target core_test_programs tolvane_data
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'fulltext|page/engine'
 
 # The portable folder: everything in $(PREFIX)/lib/tolvane/, run from there.
 install: build

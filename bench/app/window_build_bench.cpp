@@ -6,7 +6,8 @@
 //      changes one item's caption, and after one that adds an item at the end (linking to a
 //      new page), each against the first;
 //   3. the first preview against tolvane-build on the same list and pages, as a process writing
-//      into another folder, run once before the window's builds and once after them;
+//      into another folder, run once before the window's builds and twice after them (their
+//      median);
 //   4. the window process's peak memory (VmHWM) before and after the first preview, and the
 //      peak RSS of the tolvane-build child (getrusage of the children).
 // The window runs with the test fakes of its services, so that no dialog ever waits. The browser
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +179,10 @@ struct BuildRun {
     double largest_gap = 0;  // between the ticks of the probe, the click and the end, in ms
     double p99_gap = 0;
     double largest_gap_end = 0;  // when the largest gap ended, in ms after the click
+    // The window thread's own processor time within the largest gap: near the gap, work on the
+    // thread stalled the loop; near zero, the thread waited or was not scheduled.
+    double largest_gap_busy = 0;
+    double window_busy = 0;  // the window thread's processor time from the click to the end
     int ticks = 0;
     // When the progress bar first showed every linked page read, in ms after the click; -1 when
     // the build read no page (it kept its index).
@@ -200,17 +206,17 @@ class WindowBench {
         : window_(window), messages_(messages), web_(web) {
         probe_.setTimerType(Qt::PreciseTimer);
         probe_.setInterval(kProbeMilliseconds);
-        QObject::connect(&probe_, &QTimer::timeout, [this] { ticks_.push_back(Clock::now()); });
+        QObject::connect(&probe_, &QTimer::timeout, [this] { ticks_.push_back(Tick::Now()); });
     }
 
     // Clicks "GO!" and runs the event loop until the build ends, the probe ticking throughout.
     BuildRun ClickGo() {
         auto* go = window_.findChild<QAbstractButton*>(QStringLiteral("buildPreviewButton"));
         QEventLoop loop;
-        Clock::time_point end;
+        Tick end;
         const QMetaObject::Connection finished =
             QObject::connect(&window_.Preview(), &tolvane::PreviewPage::BuildFinished, [&] {
-                end = Clock::now();
+                end = Tick::Now();
                 loop.quit();
             });
         // The progress line's bar: its value reaches its maximum (the pages to read) once the
@@ -229,7 +235,7 @@ class WindowBench {
         });
         ticks_.clear();
         ticks_.reserve(1 << 16);
-        const Clock::time_point start = Clock::now();
+        const Tick start = Tick::Now();
         ticks_.push_back(start);
         probe_.start();
         go->click();
@@ -240,17 +246,19 @@ class WindowBench {
         ticks_.push_back(end);
 
         BuildRun run;
-        run.ms = Milliseconds(start, end);
+        run.ms = Milliseconds(start.wall, end.wall);
+        run.window_busy = end.cpu_ms - start.cpu_ms;
         std::vector<double> gaps;
         for (std::size_t i = 1; i < ticks_.size(); ++i) {
-            gaps.push_back(Milliseconds(ticks_[i - 1], ticks_[i]));
+            gaps.push_back(Milliseconds(ticks_[i - 1].wall, ticks_[i].wall));
         }
         const auto largest = std::max_element(gaps.begin(), gaps.end());
         run.largest_gap = *largest;
-        run.largest_gap_end =
-            Milliseconds(start, ticks_[static_cast<std::size_t>(largest - gaps.begin()) + 1]);
+        const auto largest_index = static_cast<std::size_t>(largest - gaps.begin());
+        run.largest_gap_end = Milliseconds(start.wall, ticks_[largest_index + 1].wall);
+        run.largest_gap_busy = ticks_[largest_index + 1].cpu_ms - ticks_[largest_index].cpu_ms;
         if (pages_read) {
-            run.pages_read_ms = Milliseconds(start, *pages_read);
+            run.pages_read_ms = Milliseconds(start.wall, *pages_read);
         }
         run.p99_gap = Percentile(gaps, 0.99);
         run.ticks = static_cast<int>(ticks_.size()) - 2;
@@ -279,50 +287,175 @@ class WindowBench {
     tolvane::testing::FakeMessages& messages_;
     tolvane::WebBrowser* web_;
     QTimer probe_;
-    std::vector<Clock::time_point> ticks_;
+    // A tick of the probe: the wall clock and the window thread's processor time.
+    struct Tick {
+        Clock::time_point wall;
+        double cpu_ms = 0;
+        static Tick Now() {
+            timespec cpu{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+            return {Clock::now(), static_cast<double>(cpu.tv_sec) * 1e3 + cpu.tv_nsec / 1e6};
+        }
+    };
+    std::vector<Tick> ticks_;
 };
 
-// Runs tolvane-build on `list` into `output`, reading the pages of `site`: its wall-clock time
-// in ms. Its standard error goes to `errors`; a failure or any message there ends the benchmark.
-double RunCommandLine(const std::string& list, const std::string& site, const std::string& output,
-                      const std::string& errors) {
-    const std::string program = TOLVANE_BUILD_PROGRAM;
-    const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
-    std::vector<std::string> arguments = {program, "--data", data,   "--site-folder",
-                                          site,    "-o",     output, list};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
+// What one run of tolvane-build gave.
+struct CommandRun {
+    double ms = 0;           // wall-clock time from its start to its end
+    double peak_mib = 0;     // getrusage(RUSAGE_CHILDREN) of the starter: the largest child so far
+    bool succeeded = false;  // exit status 0 and nothing on its standard error
+};
+
+// Starts tolvane-build for the window process from a small process of its own, forked before
+// the window exists. A child started straight from the window process would report the window's
+// peak memory as its own: Linux keeps, as a child's ru_maxrss, the larger of its own peak and
+// that of the memory it was started from (the parent's, up to the exec).
+class CommandLineStarter {
+  public:
+    CommandLineStarter() {
+        int requests[2];
+        int replies[2];
+        if (pipe(requests) != 0 || pipe(replies) != 0) {
+            std::perror("window_build_bench: pipe");
+            std::exit(1);
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(requests[1]);
+            close(replies[0]);
+            Serve(requests[0], replies[1]);
+        }
+        close(requests[0]);
+        close(replies[1]);
+        pid_ = pid;
+        to_starter_ = requests[1];
+        from_starter_ = replies[0];
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const Clock::time_point start = Clock::now();
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    const bool ended = spawned == 0 && waitpid(child, &status, 0) == child;
-    const double ms = SecondsSince(start) * 1000;
-    const bool quiet = std::filesystem::exists(errors) && std::filesystem::file_size(errors) == 0;
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !quiet) {
+    ~CommandLineStarter() {
+        close(to_starter_);
+        close(from_starter_);
+        waitpid(pid_, nullptr, 0);
+    }
+    CommandLineStarter(const CommandLineStarter&) = delete;
+    CommandLineStarter& operator=(const CommandLineStarter&) = delete;
+
+    // Runs tolvane-build on `list` into `output`, reading the pages of `site`; its standard
+    // error goes to the file `errors`.
+    CommandRun Run(const std::string& list, const std::string& site, const std::string& output,
+                   const std::string& errors) {
+        const std::string request = list + '\0' + site + '\0' + output + '\0' + errors;
+        const auto size = static_cast<std::uint32_t>(request.size());
+        CommandRun run;
+        if (!WriteAll(to_starter_, &size, sizeof size) ||
+            !WriteAll(to_starter_, request.data(), request.size()) ||
+            !ReadAll(from_starter_, &run, sizeof run)) {
+            run.succeeded = false;
+        }
+        return run;
+    }
+
+  private:
+    static bool WriteAll(int fd, const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            const ssize_t written = write(fd, bytes, size);
+            if (written <= 0) {
+                return false;
+            }
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+    static bool ReadAll(int fd, void* data, std::size_t size) {
+        auto* bytes = static_cast<char*>(data);
+        while (size > 0) {
+            const ssize_t got = read(fd, bytes, size);
+            if (got <= 0) {
+                return false;
+            }
+            bytes += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    // The starter's loop: one run for each request, until the window process closes the pipe.
+    [[noreturn]] static void Serve(int requests, int replies) {
+        for (std::uint32_t size = 0; ReadAll(requests, &size, sizeof size);) {
+            std::string request(size, '\0');
+            if (!ReadAll(requests, request.data(), size)) {
+                break;
+            }
+            std::vector<std::string> parts;
+            for (std::size_t from = 0;;) {
+                const std::size_t nul = request.find('\0', from);
+                parts.push_back(request.substr(from, nul - from));
+                if (nul == std::string::npos) {
+                    break;
+                }
+                from = nul + 1;
+            }
+            const CommandRun run = Start(parts.at(0), parts.at(1), parts.at(2), parts.at(3));
+            if (!WriteAll(replies, &run, sizeof run)) {
+                break;
+            }
+        }
+        std::_Exit(0);
+    }
+
+    static CommandRun Start(const std::string& list, const std::string& site,
+                            const std::string& output, const std::string& errors) {
+        const std::string program = TOLVANE_BUILD_PROGRAM;
+        const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
+        std::vector<std::string> arguments = {program, "--data", data,   "--site-folder",
+                                              site,    "-o",     output, list};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const Clock::time_point start = Clock::now();
+        pid_t child = 0;
+        const int spawned =
+            posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        const bool ended = spawned == 0 && waitpid(child, &status, 0) == child;
+        CommandRun run;
+        run.ms = SecondsSince(start) * 1000;
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;
+        std::error_code ignored;
+        run.succeeded = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                        std::filesystem::file_size(errors, ignored) == 0;
+        return run;
+    }
+
+    pid_t pid_ = -1;
+    int to_starter_ = -1;
+    int from_starter_ = -1;
+};
+
+// tolvane-build on the list into `output` beside the site: its run; a failure ends the benchmark.
+CommandRun RunCommandLine(CommandLineStarter& starter, const std::string& list,
+                          const std::string& site, const std::string& output,
+                          const std::string& errors) {
+    const CommandRun run = starter.Run(list, site, output, errors);
+    if (!run.succeeded) {
         std::fprintf(stderr, "window_build_bench: %s failed; its messages are in %s\n",
-                     program.c_str(), errors.c_str());
+                     TOLVANE_BUILD_PROGRAM, errors.c_str());
         std::fflush(stderr);
         std::_Exit(1);  // the scratch folder stays, with the messages
     }
-    return ms;
-}
-
-// The peak resident memory of the children waited for so far, in MiB.
-double ChildrenPeakMemoryMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    return run;
 }
 
 const char* Verdict(bool met) {
@@ -353,6 +486,8 @@ int main(int argc, char** argv) {
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     }
     const std::string load_at_start = LoadAverage();
+    // Before the window and its libraries' memory exist (and before any thread).
+    CommandLineStarter starter;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
 
@@ -404,8 +539,8 @@ int main(int argc, char** argv) {
     QTest::qWait(200);  // the window settles
 
     WindowBench bench(window, messages, web);
-    const double cli_before =
-        RunCommandLine(list_file, site, site + "cli-before/", scratch / "cli-before.err");
+    const CommandRun cli_before_run =
+        RunCommandLine(starter, list_file, site, site + "cli-before/", scratch / "cli-before.err");
     const double memory_before = PeakMemoryMiB();
     const BuildRun first = bench.ClickGo();
     const double memory_after = PeakMemoryMiB();
@@ -434,9 +569,18 @@ int main(int argc, char** argv) {
     const int pages_read_after_adding = builder.LastPagesReport().read;
     const double memory_at_end = PeakMemoryMiB();
 
-    const double cli_after =
-        RunCommandLine(list_file, site, site + "cli-after/", scratch / "cli-after.err");
-    const double cli_peak = ChildrenPeakMemoryMiB();
+    // Two more runs after the window's builds; the target takes the median of the three.
+    std::vector<CommandRun> cli_runs = {cli_before_run};
+    for (const char* name : {"cli-after-1", "cli-after-2"}) {
+        cli_runs.push_back(RunCommandLine(starter, list_file, site, site + name + "/",
+                                          scratch / (std::string(name) + ".err")));
+    }
+    std::vector<double> cli_times;
+    for (const CommandRun& run : cli_runs) {
+        cli_times.push_back(run.ms);
+    }
+    const double cli_median = Percentile(cli_times, 0.5);
+    const double cli_peak = cli_runs.back().peak_mib;
 
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf(
@@ -446,42 +590,46 @@ int main(int argc, char** argv) {
         platform != nullptr ? platform : "X display",
         with_web ? "the real web engine" : "the fake");
     std::printf(
-        "Times in ms from the click on GO! to BuildFinished. Event loop probe: a %d ms timer; the "
-        "gaps between its ticks meanwhile (largest gap@when it ended, after the click).\nPages "
-        "read: when the progress bar showed every linked page read, after the click.\n",
+        "All in ms. Time: from the click on GO! to BuildFinished. Pages read: when the progress "
+        "bar showed every\nlinked page read, after the click. Event loop probe: a %d ms timer; "
+        "the largest gap between its ticks,\nwhen it ended (after the click), the window "
+        "thread's processor time within it (busy), the 99th percentile.\nWindow: the window "
+        "thread's processor time from the click to the end.\n",
         kProbeMilliseconds);
-    std::printf("%-42s %9s %8s %10s %13s %8s %6s\n", "build", "time", "x first", "pages read",
-                "largest gap", "p99 gap", "ticks");
+    std::printf("%-42s %8s %7s %10s %8s %8s %6s %7s %5s %7s\n", "build", "time", "x first",
+                "pages read", "largest", "gap end", "busy", "p99 gap", "ticks", "window");
     const auto row = [&](const char* name, const BuildRun& run) {
         char read[32] = "kept";
         if (run.pages_read_ms >= 0) {
             std::snprintf(read, sizeof read, "at %.0f", run.pages_read_ms);
         }
-        std::printf("%-42s %9.1f %8.3f %10s %6.1f@%-6.0f %8.1f %6d\n", name, run.ms,
-                    run.ms / first.ms, read, run.largest_gap, run.largest_gap_end, run.p99_gap,
-                    run.ticks);
+        std::printf("%-42s %8.1f %7.3f %10s %8.1f %8.0f %6.1f %7.1f %5d %7.1f\n", name, run.ms,
+                    run.ms / first.ms, read, run.largest_gap, run.largest_gap_end,
+                    run.largest_gap_busy, run.p99_gap, run.ticks, run.window_busy);
     };
     row("first preview (fresh in this process)", first);
     row("after a title change (same pages)", retitled);
     row("after one list edit: a caption changed", caption_edited);
     row("after one list edit: an item added at end", item_added);
-    std::printf("%-42s %9.1f %8.3f   (before the window's builds)\n",
-                "tolvane-build, same list, a process", cli_before, cli_before / first.ms);
-    std::printf("%-42s %9.1f %8.3f   (after them)\n", "tolvane-build, same list, a process",
-                cli_after, cli_after / first.ms);
+    for (std::size_t i = 0; i < cli_times.size(); ++i) {
+        std::printf("%-42s %8.1f %7.3f   %s; first preview / this: %.3fx\n",
+                    "tolvane-build, same list (a process)", cli_times[i], cli_times[i] / first.ms,
+                    i == 0 ? "before the window's builds" : "after them", first.ms / cli_times[i]);
+    }
     std::printf("Pages read: %d by the first preview, %d after the item was added\n", pages_read,
                 pages_read_after_adding);
     std::printf(
         "Peak memory (VmHWM) of the window process: %.1f MiB before the first preview, "
         "%.1f MiB after it, %.1f MiB after all four\n",
         memory_before, memory_after, memory_at_end);
-    std::printf("Peak RSS of the tolvane-build child (getrusage RUSAGE_CHILDREN): %.1f MiB\n",
-                cli_peak);
+    std::printf(
+        "Peak RSS of the tolvane-build child (getrusage RUSAGE_CHILDREN in the small process "
+        "that starts it, the largest of its three runs): %.1f MiB\n",
+        cli_peak);
     std::printf("Load average at the start: %s; at the end: %s\n", load_at_start.c_str(),
                 LoadAverage().c_str());
 
     const double largest_gap = first.largest_gap;
-    const double cli_faster = std::min(cli_before, cli_after);
     std::printf("Targets:\n");
     std::printf(
         "  event loop stall during the first preview at most %.0f ms: %.1f ms (p99 %.1f ms): "
@@ -495,8 +643,9 @@ int main(int argc, char** argv) {
         kListEditTarget, caption_edited.ms / first.ms,
         Verdict(caption_edited.ms / first.ms <= kListEditTarget), item_added.ms / first.ms,
         Verdict(item_added.ms / first.ms <= kListEditTarget));
-    std::printf("  first preview at most %.1fx tolvane-build (its faster run): %.3fx: %s\n",
-                kCommandLineTarget, first.ms / cli_faster,
-                Verdict(first.ms / cli_faster <= kCommandLineTarget));
+    std::printf(
+        "  first preview at most %.1fx tolvane-build (the median of its three runs): %.3fx: %s\n",
+        kCommandLineTarget, first.ms / cli_median,
+        Verdict(first.ms / cli_median <= kCommandLineTarget));
     return 0;
 }

@@ -311,7 +311,8 @@ std::string SkippedPagesNotice(const PagesReport& report) {
                    : std::to_string(count) + " linked pages are searched by their captions alone";
     text += " (the site folder is \"" + report.site_folder + "\"):";
     for (std::size_t i = 0; i < std::min(count, kNamed); ++i) {
-        text += "\n" + ErrorBoxText(report.skipped[i].second);
+        text += '\n';
+        text += ErrorBoxText(report.skipped[i].second);
     }
     if (count > kNamed) {
         text += "\n... and " + std::to_string(count - kNamed) + " more.";

@@ -62,8 +62,14 @@ void BackgroundBuild::Ended(Done done, std::exception_ptr error) {
 }
 
 void BackgroundBuild::TellPagesDone(int done, int total) {
+    // Only when the whole percent changes: a redraw of the progress line per page would take the
+    // cores from the build.
+    const int before = pages_total_ > 0 ? pages_done_ * 100 / pages_total_ : -1;
     pages_done_ = done;
     pages_total_ = total;
+    if (total > 0 && done * 100 / total == before) {
+        return;
+    }
     if (!update_waiting_.exchange(true)) {
         QMetaObject::invokeMethod(
             this,

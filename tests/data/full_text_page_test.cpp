@@ -321,18 +321,13 @@ TEST_P(FullTextPageTest, APreviewsResultsOpenTheSitesPages) {
     url.setQuery("q=lantern");
     Open(url);
     ASSERT_TRUE(WaitUntilShown("lantern"));
-    // A click of the user's, where the result's link is shown.
-    const QStringList box =
-        view_
-            ->Text(
-                "(function (r) { return [r.left + 4, r.top + r.height / 2].join(' '); })("
-                "document.querySelector('a.tv-link').getBoundingClientRect())")
-            .split(' ');
-    ASSERT_EQ(box.size(), 2);
+    // The user's own key on the result's link (a page's script may not open another folder's
+    // file; a person may).
+    view_->View().activateWindow();
+    view_->View().setFocus();
+    view_->Run("document.querySelector('a.tv-link').focus()");
     QSignalSpy loaded(&view_->View(), &QWebEngineView::loadFinished);
-    QTest::mouseClick(
-        view_->InputTarget(), Qt::LeftButton, {},
-        QPoint(static_cast<int>(box[0].toDouble()), static_cast<int>(box[1].toDouble())));
+    QTest::keyClick(view_->InputTarget(), Qt::Key_Return);
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(view_->View().url().toLocalFile().toStdString(), fixture_.Site() + "/lamps.html");
 }

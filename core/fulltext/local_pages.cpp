@@ -94,25 +94,66 @@ std::string LinkFileName(std::string_view link) {
     return PercentDecoded(std::string_view(address).substr(address.rfind('/') + 1));
 }
 
-std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder) {
+namespace {
+
+// The path a link names as a web page's file, by its text alone ("." and ".." taken away as a
+// browser does from an address: the folder the links are counted from may not exist yet,
+// "Tolvane Project" before the first export, and the system would not go through it); nothing
+// for a link that names no web page's file.
+std::optional<std::string> PagePathOfLink(std::string_view link, const std::string& link_folder) {
     const std::string address = AddressOf(link);
-    // "." and ".." are taken away as a browser does from an address, by their text: the folder
-    // the links are counted from may not exist yet ("Tolvane Project" before the first export),
-    // and the system would not go through it to the page.
     const std::string path =
         std::filesystem::path(AddressedPath(address, link_folder)).lexically_normal().string();
     // A "%00" would cut the path short where the system reads it.
-    if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) {
+    if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos ||
+        !IsWebPageName(path)) {
         return std::nullopt;
     }
-    if (!IsWebPageName(path) || !IsRegularFile(path)) {
+    return path;
+}
+
+// The real path of the regular file at `path`, or nothing.
+std::optional<std::string> PageFileAt(const std::string& path) {
+    if (!IsRegularFile(path)) {
         return std::nullopt;
     }
     std::string real = RealPath(path);
-    if (real.empty()) {
+    return real.empty() ? std::nullopt : std::optional<std::string>(std::move(real));
+}
+
+}  // namespace
+
+std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder) {
+    const std::optional<std::string> path = PagePathOfLink(link, link_folder);
+    return path ? PageFileAt(*path) : std::nullopt;
+}
+
+std::optional<std::string> LocalPageFinder::PagePath(std::string_view link,
+                                                     const std::string& link_folder) {
+    const std::optional<std::string> path = PagePathOfLink(link, link_folder);
+    if (!path) {
         return std::nullopt;
     }
-    return real;
+    const std::size_t slash = path->rfind('/');
+    const std::string folder = path->substr(0, slash + 1);
+    if (!NamesIn(folder).contains(path->substr(slash + 1))) {
+        return std::nullopt;
+    }
+    return PageFileAt(*path);
+}
+
+const std::unordered_set<std::string>& LocalPageFinder::NamesIn(const std::string& folder) {
+    const auto known = folders_.find(folder);
+    if (known != folders_.end()) {
+        return known->second;
+    }
+    std::unordered_set<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        names.insert(entry->path().filename().string());
+    }
+    return folders_.emplace(folder, std::move(names)).first->second;
 }
 
 }  // namespace tolvane

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tolvane {
 
@@ -22,6 +24,22 @@ namespace tolvane {
 // then fails and names it); nothing when the path names no regular file ending in ".html", ".htm",
 // ".shtml" or ".xhtml" (any letter case). Raises nothing.
 std::optional<std::string> LocalPagePath(std::string_view link, const std::string& link_folder);
+
+// LocalPagePath for the many links of a list: each folder a link leads into is listed once, so
+// that a link to a page that is not there costs no call to the system. A million links into a
+// folder that holds none of their pages, or that does not exist, list one folder. Pages added to
+// a folder after it was listed are not seen: one finder serves one build.
+class LocalPageFinder {
+  public:
+    std::optional<std::string> PagePath(std::string_view link, const std::string& link_folder);
+
+  private:
+    // The names of the entries of `folder` (ending with a separator), listed on first use;
+    // none for a folder that cannot be listed.
+    const std::unordered_set<std::string>& NamesIn(const std::string& folder);
+
+    std::unordered_map<std::string, std::unordered_set<std::string>> folders_;
+};
 
 // True for a link that is a relative path ("a.html", "../docs/x.html#s"): no scheme, and not
 // starting with "/", "\\", "#" or "?". A browser counts it from the page's own folder.

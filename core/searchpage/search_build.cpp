@@ -85,13 +85,15 @@ std::string SearchBuilder::SiteFolderFor(const std::string& links_folder) const 
 }
 
 std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
-                                                         const std::string& link_folder) const {
+                                                         const std::string& link_folder,
+                                                         LocalPageFinder* finder) const {
     const auto scanned = scanned_pages_.find(std::string(link));
     if (scanned != scanned_pages_.end()) {
         std::string real = RealPath(scanned->second);
         return real.empty() ? std::nullopt : std::optional<std::string>(std::move(real));
     }
-    return LocalPagePath(link, link_folder);
+    return finder != nullptr ? finder->PagePath(link, link_folder)
+                             : LocalPagePath(link, link_folder);
 }
 
 std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& link_folder) {
@@ -102,9 +104,10 @@ std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& link_folde
     pages_report_.site_folder = WithoutTrailingSeparators(AbsolutePath(SiteFolderFor(link_folder)));
     PublishedPages published(pages_report_.site_folder);
     std::unordered_set<std::string> seen;
+    LocalPageFinder finder;
     for (int item = 1; item <= items_.ItemCount(); ++item) {
         std::optional<std::string> path =
-            LinkedPagePath(items_.CellsOfItem(item).link, link_folder);
+            LinkedPagePath(items_.CellsOfItem(item).link, link_folder, &finder);
         if (!path || !seen.insert(*path).second) {
             continue;
         }

@@ -9,6 +9,7 @@
 
 #include "core/files/error.h"
 #include "core/files/line_list.h"
+#include "core/fulltext/local_pages.h"
 #include "core/fulltext/page_texts.h"
 #include "core/fulltext/text_index.h"
 #include "core/items/item_list.h"
@@ -148,8 +149,9 @@ class SearchBuilder {
     // linking to it; those left out go to the pages report.
     std::vector<PageToRead> PagesToRead(const std::string& link_folder);
     // The page an item's link names: the file a scan found for it, else LocalPagePath's.
-    std::optional<std::string> LinkedPagePath(std::string_view link,
-                                              const std::string& link_folder) const;
+    // With a finder, its folder listings answer for the links that name no page.
+    std::optional<std::string> LinkedPagePath(std::string_view link, const std::string& link_folder,
+                                              LocalPageFinder* finder = nullptr) const;
     // Refuses a build that would replace a page an item links to with the search page.
     void RefuseToReplaceLinkedPage(const std::string& target_folder,
                                    const std::string& link_folder) const;

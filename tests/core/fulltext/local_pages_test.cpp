@@ -70,6 +70,8 @@ TEST_F(LocalPagesTest, NamesTheReadableWebPagesOfRelativeAndFileLinks) {
         {"#top", std::nullopt},
         {"?q=x", std::nullopt},
     };
+    // The finder that lists each folder once answers as LocalPagePath does, link by link.
+    LocalPageFinder finder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         const std::optional<std::string> page = LocalPagePath(c.link, SearchPage());
@@ -78,7 +80,22 @@ TEST_F(LocalPagesTest, NamesTheReadableWebPagesOfRelativeAndFileLinks) {
         } else {
             EXPECT_EQ(page, std::nullopt);
         }
+        EXPECT_EQ(finder.PagePath(c.link, SearchPage()), page);
     }
+}
+
+// Links into a folder that does not exist, or that holds none of their pages, are answered by
+// one listing of that folder; a link to a page there still finds it.
+TEST_F(LocalPagesTest, TheFinderAnswersLinksIntoMissingOrPagelessFolders) {
+    LocalPageFinder finder;
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(
+            finder.PagePath("../no-such-folder/p" + std::to_string(i) + ".html", SearchPage()),
+            std::nullopt);
+        EXPECT_EQ(finder.PagePath("../p" + std::to_string(i) + ".html", SearchPage()),
+                  std::nullopt);
+    }
+    EXPECT_EQ(finder.PagePath("../page.html", SearchPage()), Canonical("page.html"));
 }
 
 // The preview counts the links from the export folder of a site that may never have been

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -130,6 +131,20 @@ std::optional<std::string> LocalPagePath(std::string_view link, const std::strin
 
 std::optional<std::string> LocalPageFinder::PagePath(std::string_view link,
                                                      const std::string& link_folder) {
+    // A bare file name, the commonest link of a long list, is looked up without any path work.
+    // (Byte loops: find_first_of asks memchr of its set for every byte.)
+    const auto address_end =
+        std::find_if(link.begin(), link.end(), [](char c) { return c == '?' || c == '#'; });
+    const std::string_view address(link.begin(), address_end);
+    const bool bare = std::none_of(address.begin(), address.end(), [](char c) {
+        return c == '/' || c == '\\' || c == '%' || c == '&' || c == ':';
+    });
+    if (!address.empty() && bare) {
+        if (!IsWebPageName(address) ||
+            !NamesIn(NormalFolder(link_folder)).contains(std::string(address))) {
+            return std::nullopt;
+        }
+    }
     const std::optional<std::string> path = PagePathOfLink(link, link_folder);
     if (!path) {
         return std::nullopt;
@@ -140,6 +155,17 @@ std::optional<std::string> LocalPageFinder::PagePath(std::string_view link,
         return std::nullopt;
     }
     return PageFileAt(*path);
+}
+
+const std::string& LocalPageFinder::NormalFolder(const std::string& link_folder) {
+    if (link_folder != link_folder_) {
+        link_folder_ = link_folder;
+        normal_folder_ = std::filesystem::path(link_folder).lexically_normal().string();
+        if (!normal_folder_.empty() && normal_folder_.back() != '/') {
+            normal_folder_.push_back('/');
+        }
+    }
+    return normal_folder_;
 }
 
 const std::unordered_set<std::string>& LocalPageFinder::NamesIn(const std::string& folder) {

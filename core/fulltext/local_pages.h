@@ -37,8 +37,12 @@ class LocalPageFinder {
     // The names of the entries of `folder` (ending with a separator), listed on first use;
     // none for a folder that cannot be listed.
     const std::unordered_set<std::string>& NamesIn(const std::string& folder);
+    // `link_folder` as the paths of its links begin, kept for the last one asked.
+    const std::string& NormalFolder(const std::string& link_folder);
 
     std::unordered_map<std::string, std::unordered_set<std::string>> folders_;
+    std::string link_folder_;
+    std::string normal_folder_;
 };
 
 // True for a link that is a relative path ("a.html", "../docs/x.html#s"): no scheme, and not

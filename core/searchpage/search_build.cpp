@@ -87,7 +87,8 @@ std::string SearchBuilder::SiteFolderFor(const std::string& links_folder) const 
 std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
                                                          const std::string& link_folder,
                                                          LocalPageFinder* finder) const {
-    const auto scanned = scanned_pages_.find(std::string(link));
+    const auto scanned =
+        scanned_pages_.empty() ? scanned_pages_.end() : scanned_pages_.find(std::string(link));
     if (scanned != scanned_pages_.end()) {
         std::string real = RealPath(scanned->second);
         return real.empty() ? std::nullopt : std::optional<std::string>(std::move(real));

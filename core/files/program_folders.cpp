@@ -50,6 +50,11 @@ std::string DataFolderFor(const std::string& program_folder) {
     return HoldsTemplates(installed) ? installed : program_folder;
 }
 
+bool IsExportFolder(const std::string& folder) {
+    const std::string trimmed = WithoutTrailingSeparators(folder);
+    return trimmed.substr(TrimToFolder(trimmed).size()) == kExportFolderName;
+}
+
 std::string PreviewFolderFor(const std::string& program_folder) {
     const std::string beside = program_folder + std::string(kPreviewFolderName);
     if (IsWritableFolder(beside)) {

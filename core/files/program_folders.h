@@ -20,6 +20,10 @@ std::string DataFolderFor(const std::string& program_folder);
 // scan leaves it out, and the command line suggests it as the output folder.
 inline constexpr std::string_view kExportFolderName = "Tolvane Project";
 
+// True when the last part of `folder` (with or without its trailing separator) is
+// kExportFolderName.
+bool IsExportFolder(const std::string& folder);
+
 // The folder a preview build writes into: the program folder's temp/ when it is a folder that
 // this user may write in (the portable folder); else UserCacheFolder() + "tolvane/temp/",
 // which the build creates on first use.

@@ -7,7 +7,10 @@
 namespace tolvane {
 
 std::vector<std::string> LinkFolderCandidates(const std::string& list_file) {
-    const std::string folder = TrimToFolder(AbsolutePath(list_file));
+    return LinkFolderCandidatesIn(TrimToFolder(AbsolutePath(list_file)));
+}
+
+std::vector<std::string> LinkFolderCandidatesIn(const std::string& folder) {
     return {folder + std::string(kExportFolderName) + "/", folder};
 }
 

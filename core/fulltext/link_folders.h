@@ -22,6 +22,9 @@ struct FoundLinkFolder {
 // "Tolvane Project" folder beside the list (where the window's export writes, and whose "../"
 // links a scan makes), then the list's own folder.
 std::vector<std::string> LinkFolderCandidates(const std::string& list_file);
+// The same for links that lie in `folder` (ending with a separator): its "Tolvane Project", then
+// the folder itself.
+std::vector<std::string> LinkFolderCandidatesIn(const std::string& folder);
 
 // Of `candidates`, the one from which the most of the first `most_links` relative links of
 // `items` name a local page (LocalPagePath), the earlier one on a tie; none when no link names

@@ -140,10 +140,12 @@ std::optional<std::string> LocalPageFinder::PagePath(std::string_view link,
         return c == '/' || c == '\\' || c == '%' || c == '&' || c == ':';
     });
     if (!address.empty() && bare) {
-        if (!IsWebPageName(address) ||
-            !NamesIn(NormalFolder(link_folder)).contains(std::string(address))) {
+        const std::string& folder = NormalFolder(link_folder);
+        const std::string name(address);
+        if (!IsWebPageName(name) || !NamesIn(folder).contains(name)) {
             return std::nullopt;
         }
+        return PageFileAt(folder + name);
     }
     const std::optional<std::string> path = PagePathOfLink(link, link_folder);
     if (!path) {

@@ -6,36 +6,11 @@
 #include <string_view>
 
 #include "core/files/paths.h"
-#include "core/site/text_encoding.h"
+#include "core/site/page_summary.h"
 #include "core/text/ascii.h"
 
 namespace tolvane {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsHtmlWhitespace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsHtmlWhitespace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// `line` with its runs of blanks made one, in lower case: "deny   From ALL" -> "deny from all".
-std::string Normalized(std::string_view line) {
-    std::string normal;
-    for (const char c : Trimmed(line)) {
-        if (IsHtmlWhitespace(c)) {
-            if (normal.back() != ' ') {
-                normal.push_back(' ');
-            }
-        } else {
-            normal.push_back(c);
-        }
-    }
-    return AsciiLowerCase(normal);
-}
 
 // Whether an .htaccess text denies every visitor: Apache 2.4's "Require all denied" or 2.2's
 // "Deny from all". Such a line anywhere counts, also inside a <Files> section that closes only
@@ -44,7 +19,9 @@ bool DeniesEveryone(std::string_view htaccess) {
     std::size_t start = 0;
     while (start <= htaccess.size()) {
         const std::size_t end = std::min(htaccess.find('\n', start), htaccess.size());
-        const std::string line = Normalized(htaccess.substr(start, end - start));
+        // Blanks made one and letter case set aside: "deny   From ALL" is "deny from all".
+        const std::string line =
+            AsciiLowerCase(CollapseWhitespace(htaccess.substr(start, end - start)));
         if (line == "require all denied" || line == "deny from all") {
             return true;
         }

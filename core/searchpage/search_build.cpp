@@ -80,8 +80,7 @@ std::string SearchBuilder::SiteFolderFor(const std::string& links_folder) const 
         return *site_folder_;
     }
     const std::string link_folder = WithoutTrailingSeparators(links_folder);
-    const std::string parent = TrimToFolder(link_folder);
-    return link_folder.substr(parent.size()) == kExportFolderName ? parent : link_folder + "/";
+    return IsExportFolder(link_folder) ? TrimToFolder(link_folder) : link_folder + "/";
 }
 
 std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
@@ -142,8 +141,7 @@ void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder,
         if ((name == real_name || name == "index.html") &&
             LinkedPagePath(link, link_folder) == written_page) {
             const std::string folder = WithoutTrailingSeparators(AbsolutePath(target_folder));
-            const bool in_export_folder =
-                folder.substr(TrimToFolder(folder).size()) == kExportFolderName;
+            const bool in_export_folder = IsExportFolder(folder);
             throw Error("Cannot write the search page into \"" + folder +
                         "\": its index.html is a page of the site, which item " +
                         std::to_string(item) + " links to. Write it into " +
@@ -296,12 +294,10 @@ std::optional<std::string> SearchBuilder::ChooseExportFolder() {
     return folder + "/";
 }
 
-bool SearchBuilder::ExportBuild() {
-    const std::optional<std::string> folder = ChooseExportFolder();
-    if (folder) {
+void SearchBuilder::ExportBuild() {
+    if (const std::optional<std::string> folder = ChooseExportFolder()) {
         BuildSearchFiles(*folder);
     }
-    return folder.has_value();
 }
 
 std::string SkippedPagesNotice(const PagesReport& report) {

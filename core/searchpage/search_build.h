@@ -137,8 +137,8 @@ class SearchBuilder {
     // Project/../a.html"), so that the preview's results open the pages the export's would.
     void PreviewBuild();
     // The export build: asks for a location, creates "Tolvane Project" there when missing, builds
-    // into it. Cancelling does nothing and returns false.
-    bool ExportBuild();
+    // into it. Cancelling does nothing.
+    void ExportBuild();
     // The export build's first half: asks for a location and makes its "Tolvane Project" folder;
     // that folder, ending with a separator, or nothing when cancelled.
     std::optional<std::string> ChooseExportFolder();

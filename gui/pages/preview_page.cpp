@@ -256,7 +256,7 @@ void PreviewPage::ChooseSiteFolder() {
     }
     if (chosen) {
         const std::string site = WithoutTrailingSeparators(*chosen) + "/";
-        UseLinkFolderOf({site + std::string(kExportFolderName) + "/", site}, site);
+        UseLinkFolderOf(LinkFolderCandidatesIn(site), site);
     }
 }
 
@@ -336,10 +336,6 @@ void PreviewPage::ShowNotice(std::string_view text) {
 std::optional<std::string> PreviewPage::ChooseExportFile() {
     const OverrideCursor normal(Qt::ArrowCursor);
     return export_dialog_.Choose();
-}
-
-void PreviewPage::Navigate(const std::string& address) {
-    browser_.Navigate(address);
 }
 
 }  // namespace tolvane

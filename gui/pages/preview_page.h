@@ -29,10 +29,10 @@ class TagsEditor;
 
 // The Preview page: the page title, the button caption, the additional tags, the style chooser,
 // the buttons of the two builds, reload and home, and the browser view below them. The page is
-// the BuildHost of its SearchBuilder. The builds run beside the window's thread
+// read by its SearchBuilder through a snapshot. The builds run beside the window's thread
 // (BackgroundBuild), from a copy of the list and of the page's settings taken when each starts;
 // a progress line with a Cancel button (and Esc) shows over the view while one runs.
-class PreviewPage : public PageFrame, public BuildHost {
+class PreviewPage : public PageFrame {
     Q_OBJECT
 
   public:
@@ -69,14 +69,14 @@ class PreviewPage : public PageFrame, public BuildHost {
     // for a style sheet file.
     void OnStyleChosen();
 
-    // BuildHost
-    std::string PageTitle() const override;
-    std::string ButtonCaption() const override;
-    LineList TagLines() const override;
-    StyleChoice Style() const override;
-    void ShowNotice(std::string_view text) override;
-    std::optional<std::string> ChooseExportFile() override;
-    void Navigate(const std::string& address) override;
+    // The page's settings as a build takes them when it starts (BuildSnapshot).
+    std::string PageTitle() const;
+    std::string ButtonCaption() const;
+    LineList TagLines() const;
+    StyleChoice Style() const;
+    // The notice, and the export dialog, under the normal cursor.
+    void ShowNotice(std::string_view text);
+    std::optional<std::string> ChooseExportFile();
 
   signals:
     // A build has ended: built, failed (after the error box) or cancelled.

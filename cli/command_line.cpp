@@ -145,7 +145,7 @@ OptionWord ReadOptionWord(const std::string& argument) {
 // "--help=x", "-hx", "--version=x": the options that take no value, given one.
 void RefuseJoinedValue(const std::string& argument) {
     for (const std::string_view name :
-         {"--help", "-h", "--version", "--captions-only", "--read-closed-pages"}) {
+         {"--help", "-h", "--version", "--captions-only", "--read-closed-pages", "--no-cache"}) {
         if (argument.starts_with(name)) {
             const char next = argument[name.size()];
             if (next == '=' || (name == "-h" && next != '\0')) {
@@ -190,6 +190,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (argument == "--read-closed-pages") {
             line.read_closed_pages = true;
+            continue;
+        }
+        if (argument == "--no-cache") {
+            line.use_page_cache = false;
             continue;
         }
         const OptionWord word = ReadOptionWord(argument);
@@ -272,6 +276,9 @@ error.
                       site folder, closed to other users or by an .htaccess file)
       --captions-only search the items' captions alone: read none of the pages they
                       link to, write no full-text index (and remove an earlier one)
+      --no-cache      parse every page anew; by default the pages' texts are kept in
+                      the user's cache folder (~/.cache/tolvane/page-texts/), and a
+                      page whose bytes did not change is not parsed again
   -h, --help          show this text
       --version       show the program's version
 

@@ -54,6 +54,7 @@ struct CommandLine {
     // out from the output folder (SearchBuilder::SiteFolderFor).
     std::optional<std::string> published_folder;
     bool read_closed_pages = false;
+    bool use_page_cache = true;  // the page-text cache in the user's cache folder
     bool show_help = false;
     bool show_version = false;
 };

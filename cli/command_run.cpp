@@ -273,6 +273,9 @@ int Build(const CommandLine& line, const std::string& program_folder, std::istre
         builder.SetSiteFolder(WithSeparator(line.published_folder.value_or(*line.site_folder)));
     }
     builder.SetReadClosedPages(line.read_closed_pages);
+    if (line.use_page_cache) {
+        builder.SetPageTextCacheFolder(ProgramCacheFolder());
+    }
     builder.BuildSearchFiles(target);
     progress.Clear();
     TellSkippedPages(builder.LastPagesReport(), errors);

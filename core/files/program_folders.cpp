@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kInstalledDataFolder = "../share/tolvane/";
 constexpr std::string_view kPreviewFolderName = "temp/";
-constexpr std::string_view kCachedPreviewFolder = "tolvane/temp/";
+constexpr std::string_view kProgramCacheFolderName = "tolvane/";
 
 bool HoldsTemplates(const std::string& folder) {
     return FolderExists(folder + "system");
@@ -60,7 +60,11 @@ std::string PreviewFolderFor(const std::string& program_folder) {
     if (IsWritableFolder(beside)) {
         return beside;
     }
-    return UserCacheFolder() + std::string(kCachedPreviewFolder);
+    return ProgramCacheFolder() + std::string(kPreviewFolderName);
+}
+
+std::string ProgramCacheFolder() {
+    return UserCacheFolder() + std::string(kProgramCacheFolderName);
 }
 
 std::string UserCacheFolder() {

@@ -25,9 +25,13 @@ inline constexpr std::string_view kExportFolderName = "Tolvane Project";
 bool IsExportFolder(const std::string& folder);
 
 // The folder a preview build writes into: the program folder's temp/ when it is a folder that
-// this user may write in (the portable folder); else UserCacheFolder() + "tolvane/temp/",
-// which the build creates on first use.
+// this user may write in (the portable folder); else ProgramCacheFolder() + "temp/", which the
+// build creates on first use.
 std::string PreviewFolderFor(const std::string& program_folder);
+
+// The program's own folder in the user's cache folder: UserCacheFolder() + "tolvane/". It holds
+// the page-text cache, and the preview when the program's folder is not writable.
+std::string ProgramCacheFolder();
 
 // The user's cache folder, with its trailing separator: $XDG_CACHE_HOME when that is an
 // absolute path (a relative or empty one is ignored, as the XDG base directories ask), else

@@ -13,6 +13,7 @@
 #include "core/files/program_folders.h"
 #include "core/files/text_file.h"
 #include "core/fulltext/local_pages.h"
+#include "core/fulltext/page_text_cache.h"
 #include "core/fulltext/published_pages.h"
 #include "core/fulltext/text_index.h"
 #include "core/searchpage/script_assembly.h"
@@ -24,25 +25,12 @@
 
 namespace tolvane {
 
-namespace {
-
-// A PageReader for each thread that reads pages: one reader serves one thread at a time.
-PageTextReaderMaker SitePageReaders() {
-    return [] {
-        return [reader = std::make_shared<PageReader>()](const PageToRead& page) {
-            return reader->ReadText(page.path, page.identity);
-        };
-    };
-}
-
-}  // namespace
-
 void BuildHost::StyleSheetFailed(const Error& /*cause*/) {
     ShowNotice(SearchBuilder::kCssNotice);
 }
 
 SearchBuilder::SearchBuilder(std::string program_folder, const ItemList& items, BuildHost& host)
-    : items_(items), host_(host), make_page_reader_(SitePageReaders()) {
+    : items_(items), host_(host) {
     SetProgramFolder(std::move(program_folder));
 }
 
@@ -61,6 +49,10 @@ std::string SearchBuilder::PreviewFolder() const {
 
 void SearchBuilder::SetPageTextReaders(PageTextReaderMaker make_reader) {
     make_page_reader_ = std::move(make_reader);
+}
+
+void SearchBuilder::SetPageTextCacheFolder(std::optional<std::string> cache_folder) {
+    cache_folder_ = std::move(cache_folder);
 }
 
 void SearchBuilder::SetLinkFolder(std::optional<std::string> link_folder) {
@@ -98,7 +90,7 @@ std::optional<std::string> SearchBuilder::LinkedPagePath(std::string_view link,
 
 std::vector<PageToRead> SearchBuilder::PagesToRead(const std::string& link_folder) {
     std::vector<PageToRead> pages;
-    if (!make_page_reader_) {
+    if (make_page_reader_ && !*make_page_reader_) {
         return pages;
     }
     pages_report_.site_folder = WithoutTrailingSeparators(AbsolutePath(SiteFolderFor(link_folder)));
@@ -154,6 +146,10 @@ void SearchBuilder::RefuseToReplaceLinkedPage(const std::string& target_folder,
 }
 
 void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<PageToRead>& pages) {
+    std::optional<PageTextCache> cache;
+    if (!make_page_reader_ && cache_folder_ && !pages.empty()) {
+        cache.emplace(*cache_folder_, pages_report_.site_folder);
+    }
     int done = 0;
     const auto one_done = [&] {
         if (progress_.pages_done) {
@@ -162,7 +158,7 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
         StopIfCancelled();
     };
     ReadPagesInOrder(
-        pages, make_page_reader_,
+        pages, make_page_reader_ ? *make_page_reader_ : SitePageReaders(cache ? &*cache : nullptr),
         [&](const PageToRead& page, const PageText& text) {
             index.AddPage(page.item, text);
             one_done();
@@ -171,6 +167,9 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
             pages_report_.skipped.emplace_back(page.path, error.Detailed());
             one_done();
         });
+    if (cache) {
+        cache->Save();
+    }
     index.Finish();
     pages_report_.read = index.PageCount();
 }

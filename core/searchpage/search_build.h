@@ -88,10 +88,14 @@ class SearchBuilder {
     std::string PreviewFolder() const;
 
     // How the builds read the pages their items link to, for the full-text index: the maker of
-    // a reader for each reading thread; by default core/site's PageReader (ReadText). Without
-    // one (`tolvane-build --captions-only` sets none) every item is searched by its caption
-    // alone; tests set stand-ins.
+    // a reader for each reading thread; by default core/site's PageReader (SitePageReaders,
+    // with the page-text cache when a cache folder is set). Without one (`tolvane-build
+    // --captions-only` sets none) every item is searched by its caption alone; tests set
+    // stand-ins, which no cache serves.
     void SetPageTextReaders(PageTextReaderMaker make_reader);
+    // Where the site's page texts are cached between builds (PageTextCache): the program's
+    // cache folder (ProgramCacheFolder). None (the default): every build parses every page.
+    void SetPageTextCacheFolder(std::optional<std::string> cache_folder);
     // The folder the preview counts the items' relative links from (ending with a separator),
     // so that it finds the pages the export would: the site line's folder (a dropped site's
     // "Tolvane Project", the folder beside an opened list, one chosen). None (the default): the
@@ -173,7 +177,9 @@ class SearchBuilder {
     std::string data_folder_;
     const ItemList& items_;
     BuildHost& host_;
-    PageTextReaderMaker make_page_reader_;
+    // None: the site's readers.
+    std::optional<PageTextReaderMaker> make_page_reader_;
+    std::optional<std::string> cache_folder_;
     std::optional<std::string> link_folder_;
     std::optional<std::string> site_folder_;
     bool read_closed_pages_ = false;

@@ -35,6 +35,11 @@ class PageReader {
     // or a named pipe swapped in its place fails as "Cannot open file ... It changed after it
     // was listed".
     PageText ReadText(const std::string& path, const FileIdentity& listed);
+    // ReadText in two steps, for a caller that looks at a page's bytes before they are parsed
+    // (a cache of page texts): the bytes of the page listed at `path` as `listed`, read whole,
+    // valid until this reader reads again; then their text. Errors as ReadText's, naming `path`.
+    std::string_view ReadPageBytes(const std::string& path, const FileIdentity& listed);
+    PageText TextOfPage(const std::string& path, std::string_view page);
     // The searchable text of a whole page in memory. Errors: a PageLimitError naming the limit.
     PageText TextOf(std::string_view page);
 
@@ -44,10 +49,8 @@ class PageReader {
   private:
     // ReadPage, with the limit errors not yet naming the page.
     PageSummary ReadWithinLimits(const std::string& path);
-    // ReadText from a file already open.
-    PageText ReadTextFrom(FileReader& file, const std::string& path);
-    // The whole of `file` into bytes_, refused past kMaxParsedPageBytes.
-    void ReadWhole(FileReader& file);
+    // The whole of `file` into bytes_, refused past kMaxParsedPageBytes naming `path`.
+    void ReadWhole(FileReader& file, const std::string& path);
 
     std::unique_ptr<Arena> arena_;
     std::string bytes_;

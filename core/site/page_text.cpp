@@ -570,9 +570,9 @@ PageText TextOfCharacters(PageReader::Arena& arena, std::string_view text, bool 
     return TextOfOutline(outline);
 }
 
-[[noreturn]] void ThrowOverSize() {
-    throw PageLimitError("more than " + std::to_string(kMaxParsedPageBytes >> 20) +
-                         " MiB to parse");
+PageLimitError OverSize() {
+    return PageLimitError("more than " + std::to_string(kMaxParsedPageBytes >> 20) +
+                          " MiB to parse");
 }
 
 }  // namespace
@@ -580,7 +580,7 @@ PageText TextOfCharacters(PageReader::Arena& arena, std::string_view text, bool 
 PageText PageReader::TextOf(std::string_view page) {
     const MarkedText marked(page);
     if (marked.Text().size() > kMaxParsedPageBytes) {
-        ThrowOverSize();
+        throw OverSize();
     }
     CheckNesting(marked.Text());
     return TextOfCharacters(*arena_, marked.Text(), marked.HasMark());
@@ -588,31 +588,36 @@ PageText PageReader::TextOf(std::string_view page) {
 
 PageText PageReader::ReadText(const std::string& path) {
     FileReader file(path);
-    return ReadTextFrom(file, path);
+    ReadWhole(file, path);
+    return TextOfPage(path, bytes_);
 }
 
 PageText PageReader::ReadText(const std::string& path, const FileIdentity& listed) {
-    FileReader file(path, listed);
-    return ReadTextFrom(file, path);
+    return TextOfPage(path, ReadPageBytes(path, listed));
 }
 
-PageText PageReader::ReadTextFrom(FileReader& file, const std::string& path) {
+std::string_view PageReader::ReadPageBytes(const std::string& path, const FileIdentity& listed) {
+    FileReader file(path, listed);
+    ReadWhole(file, path);
+    return bytes_;
+}
+
+PageText PageReader::TextOfPage(const std::string& path, std::string_view page) {
     try {
-        ReadWhole(file);
-        return TextOf(bytes_);
+        return TextOf(page);
     } catch (const PageLimitError& error) {
         ThrowNamingPage(path, error);
     }
 }
 
-void PageReader::ReadWhole(FileReader& file) {
+void PageReader::ReadWhole(FileReader& file, const std::string& path) {
     bytes_.clear();
     // Never more than one byte past the limit: that byte tells that the page goes beyond it.
     std::size_t wanted = kFirstReadBytes;
     while (file.ReadMore(bytes_, wanted)) {
         wanted = std::min(bytes_.size(), kMaxParsedPageBytes + 1 - bytes_.size());
         if (wanted == 0) {
-            ThrowOverSize();
+            ThrowNamingPage(path, OverSize());
         }
     }
 }

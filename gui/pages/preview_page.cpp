@@ -38,6 +38,9 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
       links_(links),
       items_(items),
       builder_(std::string(), build_items_, snapshot_) {
+    // A preview after an edit parses again only the pages whose bytes changed; the export and
+    // tolvane-build share the cache.
+    builder_.SetPageTextCacheFolder(ProgramCacheFolder());
     // The view comes first, so the buttons that overlap its top edge lie above it.
     browser.release()->setParent(this);
     CreateControls();

@@ -336,6 +336,42 @@ TEST_F(CommandRunTest, ScansBuildTheFullTextIndexUnlessCaptionsOnly) {
     EXPECT_EQ(GetFile(export_folder + "engine.js").find("var FullText = 1;"), std::string::npos);
 }
 
+// A rebuild takes the texts of unchanged pages from the cache in the user's cache folder and
+// reads the changed page again, though its size and time are the same: its index is the one a
+// build without the cache writes. --no-cache neither reads nor writes the cache.
+TEST_F(CommandRunTest, RebuildsReadAgainOnlyChangedPagesAndMatchAFreshBuild) {
+    const std::string site = dir_ / "site/";
+    const std::string cache_home = dir_ / "cache";
+    const char* former_home = std::getenv("XDG_CACHE_HOME");
+    const std::string kept_home = former_home != nullptr ? former_home : "";
+    ::setenv("XDG_CACHE_HOME", cache_home.c_str(), 1);
+    std::filesystem::create_directories(site);
+    PutFile(site + "a.html", "<title>A</title><p>Alpha words</p>");
+    PutFile(site + "b.html", "<title>B</title><p>Beta words</p>");
+    PutFile(list_, "../a.html=A\r\n../b.html=B\r\n");
+    const std::string search = site + "Tolvane Project/";
+    ASSERT_EQ(Run({"-o", search, list_}).status, kExitBuilt);
+    EXPECT_EQ(testing::FolderListing(cache_home + "/tolvane/page-texts/").size(), 22u);
+    const auto modified = std::filesystem::last_write_time(site + "b.html");
+    PutFile(site + "b.html", "<title>B</title><p>Zeta words</p>");
+    std::filesystem::last_write_time(site + "b.html", modified);
+    ASSERT_EQ(Run({"-o", search, list_}).status, kExitBuilt);
+    const testing::ReadIndex rebuilt = testing::ReadWholeIndex(search);
+    std::filesystem::remove_all(cache_home);
+    ASSERT_EQ(Run({"--no-cache", "-o", search, list_}).status, kExitBuilt);
+    EXPECT_FALSE(std::filesystem::exists(cache_home));
+    const testing::ReadIndex built_fresh = testing::ReadWholeIndex(search);
+    EXPECT_EQ(rebuilt.postings, built_fresh.postings);
+    EXPECT_EQ(rebuilt.text_pieces, built_fresh.text_pieces);
+    EXPECT_EQ(rebuilt.postings.count("zeta"), 1u);
+    EXPECT_EQ(rebuilt.postings.count("beta"), 0u);
+    if (former_home != nullptr) {
+        ::setenv("XDG_CACHE_HOME", kept_home.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CACHE_HOME");
+    }
+}
+
 // A linked page that cannot be read is named, and the pages read and skipped counted; the
 // build goes on and succeeds, that page searched by its caption alone.
 TEST_F(CommandRunTest, LinkedPagesThatCannotBeReadAreNamedThenCounted) {

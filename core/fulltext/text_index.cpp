@@ -554,28 +554,34 @@ void TextIndexWriter::Finish() {
 }
 
 void TextIndexWriter::RemoveFormerBuilds() {
-    committed_ = true;
-    if (IsLink(WithoutTrailingSeparators(index_folder_))) {
+    MarkCommitted();
+    RemoveFormerIndexBuilds(target_folder_, build_name_);
+}
+
+void RemoveFormerIndexBuilds(const std::string& target_folder, std::string_view kept_build) {
+    const std::string index_folder =
+        target_folder + std::string(TextIndexWriter::kFolderName) + "/";
+    if (IsLink(WithoutTrailingSeparators(index_folder))) {
         return;
     }
     // Former builds' folders, those of builds killed before engine.js named them, and the
     // manifest of the former layout. A folder that cannot be removed now is removed by a later
     // build; nothing else in the folder is touched.
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(index_folder_, error), end;
+    for (std::filesystem::directory_iterator entry(index_folder, error), end;
          !error && entry != end; entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         std::error_code ignored;
         const bool real_folder =
             entry->symlink_status(ignored).type() == std::filesystem::file_type::directory;
-        if ((real_folder && IsBuildName(name) && name != build_name_) ||
-            (name == kManifestName && !real_folder)) {
+        if ((real_folder && IsBuildName(name) && name != kept_build) ||
+            (name == TextIndexWriter::kManifestName && !real_folder)) {
             std::filesystem::remove_all(entry->path(), ignored);
         }
     }
-    if (build_name_.empty()) {
+    if (kept_build.empty()) {
         // rmdir: only an empty folder goes.
-        ::rmdir(WithoutTrailingSeparators(index_folder_).c_str());
+        ::rmdir(WithoutTrailingSeparators(index_folder).c_str());
     }
 }
 

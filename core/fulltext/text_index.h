@@ -76,10 +76,9 @@ class TextIndexWriter {
     // The build's folder in tolvane-index/, which engine.js is to name; "" when no page was
     // added (the page then searches its captions alone).
     const std::string& BuildName() const { return build_name_; }
-    // Called once engine.js is written: removes the folders of former builds (only folders
-    // named as a build names them, never a link) and the manifest of the former layout; and,
-    // when no page was added, the index folder if that leaves it empty. Errors are ignored: what
-    // cannot be removed now is removed by a later build.
+    // Called once engine.js is written: the build stays when the writer is destroyed.
+    void MarkCommitted() { committed_ = true; }
+    // MarkCommitted, then RemoveFormerIndexBuilds of every build but this one.
     void RemoveFormerBuilds();
 
   private:
@@ -162,6 +161,13 @@ class TextIndexWriter {
     // that comes after the last word of the piece before ("" for the first piece).
     std::vector<std::string> first_words_;
 };
+
+// Removes from the index of `target_folder` (ending with a separator) the folders of builds
+// other than `kept_build` (only folders named as a build names them, never a link) and the
+// manifest of the former layout; and, when `kept_build` is "" (a build that read no page), the
+// index folder if that leaves it empty. Errors are ignored: what cannot be removed now is removed
+// by a later build.
+void RemoveFormerIndexBuilds(const std::string& target_folder, std::string_view kept_build);
 
 // True for the name of a build's folder in tolvane-index/: "b" and 12 lower-case hex digits.
 bool IsBuildName(std::string_view name);

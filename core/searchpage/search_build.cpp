@@ -217,7 +217,7 @@ void SearchBuilder::BuildInto(const std::string& target_folder, const std::strin
         WriteStreamed(target_folder + "engine.js",
                       [&](ByteSink& sink) { chosen.WriteTo(sink, build_name); });
         if (index) {
-            index->RemoveFormerBuilds();
+            index->MarkCommitted();
             if (!build_name.empty()) {
                 written_index_ = WrittenIndex{target_folder, build_name, sources, pages_report_};
             }
@@ -225,8 +225,32 @@ void SearchBuilder::BuildInto(const std::string& target_folder, const std::strin
         WriteText(target_folder + "index.html",
                   IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
         WriteStyleSheet(target_folder);
+        if (index) {
+            former_indexes_ = FormerIndexes{target_folder, build_name,
+                                            IdentityOfFile(target_folder + "engine.js")};
+            if (!leave_former_indexes_) {
+                RemoveFormerIndexesLocked();
+            }
+        }
     }
     host_.Navigate("file://" + target_folder + "index.html");
+}
+
+void SearchBuilder::RemoveFormerIndexes() {
+    if (former_indexes_) {
+        const FolderLock lock(former_indexes_->target);
+        RemoveFormerIndexesLocked();
+    }
+}
+
+void SearchBuilder::RemoveFormerIndexesLocked() {
+    const FormerIndexes former = std::move(*former_indexes_);
+    former_indexes_.reset();
+    // A build since (another program's: engine.js was replaced) needs its own index, and
+    // removes the rest itself.
+    if (IdentityOfFile(former.target + "engine.js") == former.engine_script) {
+        RemoveFormerIndexBuilds(former.target, former.kept_build);
+    }
 }
 
 std::string SearchBuilder::IndexSources(const std::vector<PageToRead>& pages) {

@@ -121,6 +121,14 @@ class SearchBuilder {
     const PagesReport& LastPagesReport() const { return pages_report_; }
     // What the builds tell while they run, and how they are stopped (none by default).
     void SetProgress(BuildProgress progress) { progress_ = std::move(progress); }
+    // Whether a build that wrote a new index leaves the former ones (the builds' folders that
+    // engine.js no longer names) for RemoveFormerIndexes instead of removing them itself, last:
+    // a window shows the new page first, as removing thousands of files takes a while. By
+    // default a build removes them.
+    void SetLeaveFormerIndexes(bool leave) { leave_former_indexes_ = leave; }
+    // Removes what the last build left (SetLeaveFormerIndexes), under the folder's lock, unless
+    // engine.js was replaced since (another program built there: its build removes them).
+    void RemoveFormerIndexes();
 
     // Writes engine.js, index.html and style.css into `target_folder` (ending with a
     // separator), then navigates the browser view to "file://" + target + "index.html". With a
@@ -168,6 +176,8 @@ class SearchBuilder {
     // Whether the index this builder wrote last into `target_folder` holds `sources` as they
     // are now, and is still there.
     bool IndexIsCurrent(const std::string& target_folder, const std::string& sources) const;
+    // RemoveFormerIndexes under the folder's lock already held.
+    void RemoveFormerIndexesLocked();
     // Raises BuildCancelled when the build is asked to stop.
     void StopIfCancelled() const;
     // Reads `pages` into `index`.
@@ -195,6 +205,15 @@ class SearchBuilder {
         PagesReport report;
     };
     std::optional<WrittenIndex> written_index_;
+    // The former index builds of the folder of the last build that wrote an index, to remove:
+    // every one but `kept_build`, while engine.js is still the file that build wrote.
+    struct FormerIndexes {
+        std::string target;
+        std::string kept_build;
+        std::optional<FileIdentity> engine_script;
+    };
+    std::optional<FormerIndexes> former_indexes_;
+    bool leave_former_indexes_ = false;
 };
 
 // How the index.html of every build begins.

@@ -13,11 +13,16 @@ BackgroundBuild::~BackgroundBuild() {
     }
 }
 
-void BackgroundBuild::Start(std::function<void()> prepare, Work work, Done done) {
-    Request request{std::move(prepare), std::move(work), std::move(done)};
+void BackgroundBuild::Start(std::function<void()> prepare, Work work, Done done, Tidy tidy) {
+    Request request{std::move(prepare), std::move(work), std::move(done), std::move(tidy)};
     if (running_) {
-        next_ = std::move(request);
+        waiting_.clear();
+        waiting_.push_back(std::move(request));
         Cancel();
+        return;
+    }
+    if (thread_busy_) {
+        waiting_.push_back(std::move(request));
         return;
     }
     Run(std::move(request));
@@ -32,10 +37,12 @@ void BackgroundBuild::Cancel() {
 void BackgroundBuild::Run(Request request) {
     request.prepare();
     running_ = true;
+    thread_busy_ = true;
     cancel_requested_ = false;
     pages_done_ = 0;
     pages_total_ = 0;
-    thread_ = std::thread([this, work = std::move(request.work), done = std::move(request.done)] {
+    thread_ = std::thread([this, work = std::move(request.work), done = std::move(request.done),
+                           tidy = std::move(request.tidy)] {
         const BuildProgress progress{
             [this](int pages_done, int total) { TellPagesDone(pages_done, total); },
             [this] { return cancel_requested_.load(); }};
@@ -47,17 +54,35 @@ void BackgroundBuild::Run(Request request) {
         }
         QMetaObject::invokeMethod(
             this, [this, done, error] { Ended(done, error); }, Qt::QueuedConnection);
+        if (tidy) {
+            tidy();
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { Stopped(); }, Qt::QueuedConnection);
     });
 }
 
-void BackgroundBuild::Ended(Done done, std::exception_ptr error) {
-    thread_.join();
+void BackgroundBuild::Ended(const Done& done, std::exception_ptr error) {
     running_ = false;
     done(error);
-    if (next_ && !running_) {
-        Request next = std::move(*next_);
-        next_.reset();
-        Run(std::move(next));
+}
+
+void BackgroundBuild::Stopped() {
+    thread_.join();
+    thread_busy_ = false;
+    if (waiting_.empty()) {
+        return;
+    }
+    // The first that waited starts; one asked for after it replaces it, as it would have had
+    // the first started at once.
+    Request first = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    Run(std::move(first));
+    if (!waiting_.empty()) {
+        Request last = std::move(waiting_.back());
+        waiting_.clear();
+        waiting_.push_back(std::move(last));
+        Cancel();
     }
 }
 

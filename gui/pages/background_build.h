@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/searchpage/search_build.h"
 
@@ -16,7 +17,9 @@ namespace tolvane {
 // settings) is copied by `prepare` on the window's thread before the build starts; the build then
 // touches no widget. A build asked for while one runs replaces it: the running one is cancelled
 // (its former files stay, as after a kill) and the new one starts once it has stopped; of several
-// asked for meanwhile, the last.
+// asked for meanwhile, the last. A build may leave tidying for after it has ended (`tidy`): the
+// window goes on with the new page while the thread removes what the build replaced, and the
+// next build starts once that is done.
 class BackgroundBuild : public QObject {
     Q_OBJECT
 
@@ -26,15 +29,19 @@ class BackgroundBuild : public QObject {
     // On the window's thread once the build ended: the error it raised (BuildCancelled when it
     // was cancelled), or none.
     using Done = std::function<void(std::exception_ptr error)>;
+    // On the build's thread after Done was sent: work that no one waits for; never cancelled.
+    using Tidy = std::function<void()>;
 
     explicit BackgroundBuild(QObject* parent = nullptr);
     // Cancels a running build and waits for it.
     ~BackgroundBuild() override;
 
-    void Start(std::function<void()> prepare, Work work, Done done);
+    void Start(std::function<void()> prepare, Work work, Done done, Tidy tidy = {});
     // Asks the running build to stop; nothing when none runs.
     void Cancel();
-    bool Running() const { return running_; }
+    // From Start until Done, also while a build waits for the one before to tidy; not while the
+    // last one tidies.
+    bool Running() const { return running_ || !waiting_.empty(); }
 
   signals:
     // The linked pages read so far of those to read, on the window's thread (at most one such
@@ -46,18 +53,24 @@ class BackgroundBuild : public QObject {
         std::function<void()> prepare;
         Work work;
         Done done;
+        Tidy tidy;
     };
     void Run(Request request);
-    void Ended(Done done, std::exception_ptr error);
+    void Ended(const Done& done, std::exception_ptr error);
+    // The thread has stopped: joins it and starts the build waiting, if any.
+    void Stopped();
     void TellPagesDone(int done, int total);
 
     std::thread thread_;
     bool running_ = false;
+    bool thread_busy_ = false;  // from Run until Stopped
     std::atomic<bool> cancel_requested_ = false;
     std::atomic<bool> update_waiting_ = false;
     std::atomic<int> pages_done_ = 0;
     std::atomic<int> pages_total_ = 0;
-    std::optional<Request> next_;
+    // Builds asked for while the thread was busy, in order: one while a build runs (it replaced
+    // that build); any number while the last one tidies.
+    std::vector<Request> waiting_;
 };
 
 }  // namespace tolvane

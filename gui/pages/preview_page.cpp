@@ -41,6 +41,8 @@ PreviewPage::PreviewPage(const ItemList& items, Messages& messages,
     // A preview after an edit parses again only the pages whose bytes changed; the export and
     // tolvane-build share the cache.
     builder_.SetPageTextCacheFolder(ProgramCacheFolder());
+    // The new page shows while the thread removes the index it replaces (thousands of files).
+    builder_.SetLeaveFormerIndexes(true);
     // The view comes first, so the buttons that overlap its top edge lie above it.
     browser.release()->setParent(this);
     CreateControls();
@@ -174,7 +176,8 @@ void PreviewPage::StartBuild(std::function<void()> build, bool exporting) {
             builder_.SetProgress(progress);
             build();
         },
-        [this, exporting](std::exception_ptr error) { EndBuild(error, exporting); });
+        [this, exporting](std::exception_ptr error) { EndBuild(error, exporting); },
+        [this] { builder_.RemoveFormerIndexes(); });
 }
 
 void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {

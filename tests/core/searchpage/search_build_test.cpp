@@ -412,6 +412,38 @@ TEST_F(FullTextBuildTest, AnUnchangedSiteKeepsItsIndexAcrossBuilds) {
     EXPECT_EQ(testing::ReadWholeIndex(Target()).postings.at("alpha").at(0).item, 2u);
 }
 
+// A builder told to leave the former index (the window, which shows the new page first) removes
+// it when asked afterwards; not when another build has replaced engine.js since, whose index
+// it would take from the page.
+TEST_F(FullTextBuildTest, AFormerIndexLeftForLaterGoesUnlessAnotherBuildCameSince) {
+    const std::string index_folder = Target() + "tolvane-index/";
+    builder_.BuildSearchFiles(Target());
+    const std::string first = testing::IndexBuildOf(Target());
+    builder_.SetLeaveFormerIndexes(true);
+    PutFile(Site() + "b.html", "<p>page, longer now</p>");
+    builder_.BuildSearchFiles(Target());
+    const std::string second = testing::IndexBuildOf(Target());
+    EXPECT_EQ(FolderListing(index_folder), std::min(first, second) + " " + std::max(first, second));
+    builder_.RemoveFormerIndexes();
+    EXPECT_EQ(FolderListing(index_folder), second);
+
+    PutFile(Site() + "b.html", "<p>page, longer still</p>");
+    builder_.BuildSearchFiles(Target());
+    const std::string third = testing::IndexBuildOf(Target());
+    FakeBuildHost other_host;
+    SearchBuilder other(program_, items_, other_host);
+    other.SetPageTextReaders(pages_.Readers());
+    other.SetLeaveFormerIndexes(true);
+    PutFile(Site() + "b.html", "<p>page, longer than ever</p>");
+    other.BuildSearchFiles(Target());
+    const std::string fourth = testing::IndexBuildOf(Target());
+    builder_.RemoveFormerIndexes();
+    EXPECT_NE(FolderListing(index_folder).find(fourth), std::string::npos)
+        << "the index engine.js names now stays";
+    other.RemoveFormerIndexes();
+    EXPECT_EQ(FolderListing(index_folder), fourth);
+}
+
 // The preview writes elsewhere but finds the pages the export would.
 TEST_F(FullTextBuildTest, LinksAreCountedFromTheLinkFolderWhenOneIsSet) {
     builder_.SetLinkFolder(Target());

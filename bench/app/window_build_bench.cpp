@@ -10,13 +10,17 @@
 //      median);
 //   4. the window process's peak memory (VmHWM) before and after the first preview, and the
 //      peak RSS of the tolvane-build child (getrusage of the children).
+// The first preview finds the page-text cache empty (a folder of this run's), and tolvane-build
+// runs with --no-cache: both parse every page. The later previews use what the first kept.
+// --site DIR copies the web pages of an existing site (the Python docs, say) instead of
+// generating them, and lists each once.
 // The window runs with the test fakes of its services, so that no dialog ever waits. The browser
 // view is the fake by default, which keeps the web engine's start and page loads (another
 // process, on the same cores) out of the figures; --web puts the real view in, and each build
 // then waits for its page to load before the next starts. Without a display and without
 // QT_QPA_PLATFORM it runs offscreen.
 //
-// Usage: window_build_bench [--web] [PAGES]   (default 3000 pages)
+// Usage: window_build_bench [--web] [PAGES | --site DIR]   (default 3000 generated pages)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -151,8 +155,31 @@ std::size_t WriteSite(const std::string& site, int pages) {
     return bytes;
 }
 
-std::string ItemLine(int number) {
-    return "../p" + std::to_string(number) + ".html=Page " + std::to_string(number);
+// Copies the web pages of `from` (an existing site: .html files, at any depth) into `site`, and
+// one more page the list will name last; `links` gets each page's path within the site, sorted,
+// the added one last. Returns the bytes of the pages.
+std::size_t CopySite(const std::string& from, const std::string& site,
+                     std::vector<std::string>& links) {
+    std::size_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".html") {
+            continue;
+        }
+        const std::filesystem::path relative = entry.path().lexically_relative(from);
+        std::filesystem::create_directories(site / relative.parent_path());
+        std::filesystem::copy_file(entry.path(), site / relative);
+        links.push_back(relative.string());
+        bytes += entry.file_size();
+    }
+    std::sort(links.begin(), links.end());
+    std::ofstream(site + "added-page.html") << "<title>Added</title><p>A page added last</p>";
+    links.push_back("added-page.html");
+    ::sync();
+    return bytes;
+}
+
+std::string ItemLine(const std::vector<std::string>& links, int number) {
+    return "../" + links[number - 1] + "=Page " + std::to_string(number);
 }
 
 // The process's peak resident memory so far (VmHWM), in MiB.
@@ -409,8 +436,9 @@ class CommandLineStarter {
                             const std::string& output, const std::string& errors) {
         const std::string program = TOLVANE_BUILD_PROGRAM;
         const std::string data = std::string(TOLVANE_DATA_DIR) + "/";
-        std::vector<std::string> arguments = {program, "--data", data,   "--site-folder",
-                                              site,    "-o",     output, list};
+        // Every page parsed, as by the window's first preview, which finds no cache.
+        std::vector<std::string> arguments = {
+            program, "--data", data, "--no-cache", "--site-folder", site, "-o", output, list};
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
@@ -467,15 +495,18 @@ const char* Verdict(bool met) {
 int main(int argc, char** argv) {
     bool with_web = false;
     int pages = kDefaultPages;
+    std::optional<std::string> real_site;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--web") == 0) {
             with_web = true;
+        } else if (std::strcmp(argv[i], "--site") == 0 && i + 1 < argc) {
+            real_site = argv[++i];
         } else {
             pages = std::atoi(argv[i]);
         }
     }
     if (pages < 2) {
-        std::fprintf(stderr, "usage: window_build_bench [--web] [PAGES]\n");
+        std::fprintf(stderr, "usage: window_build_bench [--web] [PAGES | --site DIR]\n");
         return 2;
     }
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
@@ -501,8 +532,21 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(program_folder + "temp");
     const Clock::time_point writing = Clock::now();
     // One page more than the list names: the item added at the end links to it.
-    const std::size_t site_bytes = WriteSite(site, pages + 1);
+    std::vector<std::string> page_links;
+    std::size_t site_bytes = 0;
+    if (real_site) {
+        site_bytes = CopySite(*real_site, site, page_links);
+        pages = static_cast<int>(page_links.size()) - 1;
+    } else {
+        site_bytes = WriteSite(site, pages + 1);
+        for (int number = 1; number <= pages + 1; ++number) {
+            page_links.push_back("p" + std::to_string(number) + ".html");
+        }
+    }
     const double writing_seconds = SecondsSince(writing);
+    // The page-text cache of this run alone, empty at the first preview.
+    const std::string cache_home = scratch / "cache";
+    setenv("XDG_CACHE_HOME", cache_home.c_str(), 1);
 
     tolvane::WebBrowser* web = with_web ? new tolvane::WebBrowser : nullptr;
     tolvane::testing::FakeServices fakes =
@@ -515,7 +559,7 @@ int main(int argc, char** argv) {
     builder.SetLinkFolder(link_folder);
     tolvane::LineList lines;
     for (int number = 1; number <= pages; ++number) {
-        lines.PushBack(ItemLine(number));
+        lines.PushBack(ItemLine(page_links, number));
     }
     window.Items().SetItemLines(std::move(lines));
     const std::string list_file = scratch / "site.til";
@@ -559,8 +603,8 @@ int main(int argc, char** argv) {
     window.Items().SetCellText(tolvane::Column::kCaption, middle_row, "A caption changed");
     const BuildRun caption_edited = bench.ClickGo();
 
-    const int added_row = window.Items().AppendItem("../p" + std::to_string(pages + 1) + ".html",
-                                                    "Page " + std::to_string(pages + 1));
+    const int added_row =
+        window.Items().AppendItem("../" + page_links.back(), "Page " + std::to_string(pages + 1));
     if (added_row != tolvane::RowOfLine(pages) || window.Items().ItemCount() != pages + 1) {
         std::fprintf(stderr, "window_build_bench: the item was not added at the end\n");
         return 1;
@@ -584,10 +628,10 @@ int main(int argc, char** argv) {
 
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf(
-        "Preview builds in the window, %d generated pages (%.1f MB, written in %.2f s); "
+        "Preview builds in the window, %d %s pages (%.1f MB, written in %.2f s); "
         "%s, browser view: %s\n",
-        pages, static_cast<double>(site_bytes) / 1e6, writing_seconds,
-        platform != nullptr ? platform : "X display",
+        pages, real_site ? real_site->c_str() : "generated", static_cast<double>(site_bytes) / 1e6,
+        writing_seconds, platform != nullptr ? platform : "X display",
         with_web ? "the real web engine" : "the fake");
     std::printf(
         "All in ms. Time: from the click on GO! to BuildFinished. Pages read: when the progress "

@@ -277,8 +277,9 @@ error.
       --captions-only search the items' captions alone: read none of the pages they
                       link to, write no full-text index (and remove an earlier one)
       --no-cache      parse every page anew; by default the pages' texts are kept in
-                      the user's cache folder (~/.cache/tolvane/page-texts/), and a
-                      page whose bytes did not change is not parsed again
+                      the user's cache folder ($XDG_CACHE_HOME, else ~/.cache, then
+                      tolvane/page-texts/), and a page whose bytes did not change is
+                      not parsed again
   -h, --help          show this text
       --version       show the program's version
 

@@ -1,13 +1,14 @@
 # The page-text cache's file names the rules its texts were read by: a digest of the sources that
-# read a page's text (core/site/ and core/text/), so that a program that reads pages otherwise never
-# takes a text from a cache an earlier one wrote. Run as a script at build time:
-#   cmake -DSOURCE_ROOT=<project> -DOUTPUT=<header> -P SourceDigest.cmake
+# read a page's text (core/site/ and core/text/) and of the HTML parser's version, so that a program
+# that reads pages otherwise never takes a text from a cache an earlier one wrote. Run as a script
+# at build time:
+#   cmake -DSOURCE_ROOT=<project> -DOUTPUT=<header> "-DPARSER=gumbo <version>" -P SourceDigest.cmake
 # The header is rewritten only when the digest changes.
 file(GLOB sources LIST_DIRECTORIES false
     ${SOURCE_ROOT}/core/site/*.cpp ${SOURCE_ROOT}/core/site/*.h
     ${SOURCE_ROOT}/core/text/*.cpp ${SOURCE_ROOT}/core/text/*.h ${SOURCE_ROOT}/core/text/*.inc)
 list(SORT sources)
-set(all "")
+set(all "${PARSER}\n")
 foreach(source IN LISTS sources)
     file(SHA256 ${source} digest)
     file(RELATIVE_PATH name ${SOURCE_ROOT} ${source})

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/files/file_sink.h"
 #include "core/files/folders.h"
 #include "core/fulltext/page_reading_digest.h"
 #include "core/site/page_reader.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::string_view kFolderName = "page-texts/";
 constexpr std::string_view kMagic = "Tolvane page texts 1\n";
 constexpr std::string_view kEndMark = "TPTend1\n";
+// A section's record: its level, three texts' lengths and its link bytes, at least.
+constexpr std::uint64_t kLeastSectionBytes = 5 * sizeof(std::uint64_t);
 // The footer: the directory's offset, length and hash, then kEndMark.
 constexpr std::uint64_t kFooterBytes = 3 * sizeof(std::uint64_t) + kEndMark.size();
 
@@ -115,7 +118,8 @@ std::optional<PageText> TextOfRecord(std::string_view bytes, const std::string& 
     std::uint64_t sections = 0;
     if (!in.Text(recorded_path) || !in.Number(recorded.size) || !in.Number(recorded.hash) ||
         recorded_path != path || recorded != fingerprint || !in.Text(text.lang) ||
-        !in.Text(text.description) || !in.Number(sections) || sections > in.Left()) {
+        !in.Text(text.description) || !in.Number(sections) ||
+        sections > in.Left() / kLeastSectionBytes || text.lang.size() > kMaxLanguageTagBytes) {
         return std::nullopt;
     }
     text.sections.resize(sections);
@@ -123,7 +127,8 @@ std::optional<PageText> TextOfRecord(std::string_view bytes, const std::string& 
         std::uint64_t level = 0;
         std::uint64_t link_bytes = 0;
         if (!in.Number(level) || !in.Text(section.heading) || !in.Text(section.id) ||
-            !in.Text(section.text) || !in.Number(link_bytes) || level > kLinkedTermLevel) {
+            !in.Text(section.text) || !in.Number(link_bytes) || level > kLinkedTermLevel ||
+            section.id.size() > kMaxSectionIdBytes || link_bytes > section.text.size()) {
             return std::nullopt;
         }
         section.level = static_cast<int>(level);
@@ -161,8 +166,13 @@ PageFingerprint FingerprintOf(std::string_view page) {
 
 PageTextCache::PageTextCache(const std::string& cache_folder, const std::string& site_folder)
     : file_path_(cache_folder + std::string(kFolderName) + CacheFileName(site_folder)) {
-    ReadFormerDirectory();
-    StartNewFile();
+    try {
+        ReadFormerDirectory();
+        StartNewFile();
+    } catch (...) {
+        former_.clear();  // out of memory, say: no cache, and no build fails for it
+        Abandon();
+    }
 }
 
 PageTextCache::~PageTextCache() {
@@ -246,27 +256,39 @@ void PageTextCache::StartNewFile() {
     } catch (const Error&) {
         return;  // no cache for this build
     }
-    std::string name = file_path_ + ".XXXXXX";
-    new_file_ = ::mkstemp(name.data());  // readable by its owner alone
-    if (new_file_ < 0) {
-        return;
+    // Without a name until it is saved, readable by its owner alone: a build that is killed
+    // leaves nothing behind. A file system without such files has no cache.
+    const std::string folder = file_path_.substr(0, file_path_.rfind('/') + 1);
+    new_file_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (new_file_ >= 0) {
+        Write(Header());
     }
-    new_path_ = std::move(name);
-    Write(Header());
 }
 
 void PageTextCache::Write(std::string_view bytes) {
-    while (new_file_ >= 0 && !bytes.empty()) {
-        const ssize_t written = ::write(new_file_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            Abandon();
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        new_size_ += static_cast<std::uint64_t>(written);
+    if (new_file_ >= 0 && !WriteAll(new_file_, bytes)) {
+        Abandon();
+        return;
+    }
+    new_size_ += bytes.size();
+}
+
+std::optional<PageText> PageTextCache::FindOrNothing(const std::string& path,
+                                                     const PageFingerprint& fingerprint) const {
+    try {
+        return Find(path, fingerprint);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void PageTextCache::KeepIfItCan(const std::string& path, const PageFingerprint& fingerprint,
+                                const PageText& text) {
+    try {
+        Keep(path, fingerprint, text);
+    } catch (...) {
+        const std::lock_guard lock(mutex_);
+        Abandon();
     }
 }
 
@@ -284,7 +306,15 @@ void PageTextCache::Keep(const std::string& path, const PageFingerprint& fingerp
     Write(record.Bytes());
 }
 
-void PageTextCache::Save() {
+void PageTextCache::Save() noexcept {
+    try {
+        SaveFile();
+    } catch (...) {
+        Abandon();
+    }
+}
+
+void PageTextCache::SaveFile() {
     const std::lock_guard lock(mutex_);
     if (new_file_ < 0) {
         return;
@@ -305,21 +335,27 @@ void PageTextCache::Save() {
     footer.Bytes() += kEndMark;
     Write(directory.Bytes());
     Write(footer.Bytes());
-    if (new_file_ < 0 || ::close(std::exchange(new_file_, -1)) != 0 ||
-        ::rename(new_path_.c_str(), file_path_.c_str()) != 0) {
+    if (new_file_ < 0) {
+        return;
+    }
+    // Named under a name of its own, then put in the former file's place.
+    const std::string named = file_path_ + "." + std::to_string(::getpid()) + ".new";
+    ::unlink(named.c_str());
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(new_file_);
+    if (::linkat(new_file_, "", AT_FDCWD, named.c_str(), AT_EMPTY_PATH) != 0 &&
+        ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         Abandon();
         return;
     }
-    new_path_.clear();
+    if (::rename(named.c_str(), file_path_.c_str()) != 0) {
+        ::unlink(named.c_str());
+    }
+    Abandon();  // closes the descriptor
 }
 
 void PageTextCache::Abandon() {
     if (new_file_ >= 0) {
         ::close(std::exchange(new_file_, -1));
-    }
-    if (!new_path_.empty()) {
-        ::unlink(new_path_.c_str());
-        new_path_.clear();
     }
 }
 
@@ -331,11 +367,11 @@ PageTextReaderMaker SitePageReaders(PageTextCache* cache) {
             }
             const std::string_view bytes = reader->ReadPageBytes(page.path, page.identity);
             const PageFingerprint fingerprint = FingerprintOf(bytes);
-            std::optional<PageText> text = cache->Find(page.path, fingerprint);
+            std::optional<PageText> text = cache->FindOrNothing(page.path, fingerprint);
             if (!text) {
                 text = reader->TextOfPage(page.path, bytes);
             }
-            cache->Keep(page.path, fingerprint, *text);
+            cache->KeepIfItCan(page.path, fingerprint, *text);
             return std::move(*text);
         };
     };

@@ -35,6 +35,7 @@ PageFingerprint FingerprintOf(std::string_view page);
 // in a folder only its user may read (it may hold pages the site does not publish, read with
 // --read-closed-pages).
 //
+// The new file has no name until it is saved (O_TMPFILE), so that a killed build leaves nothing.
 // The file: a header naming the reading rules (kPageReadingDigest), the records one after the
 // other, then a directory of them and its place; each record and the directory carry a hash of
 // their bytes. Numbers are in this machine's byte order: the file never leaves it.
@@ -42,6 +43,7 @@ class PageTextCache {
   public:
     // The cache of the site in `site_folder` (an absolute path), kept in `cache_folder`'s
     // "page-texts/" (ProgramCacheFolder()): its former file, when there is one, is read.
+    // Raises nothing: a cache that cannot be read or made is empty.
     PageTextCache(const std::string& cache_folder, const std::string& site_folder);
     ~PageTextCache();  // removes a new file that was not saved
     PageTextCache(const PageTextCache&) = delete;
@@ -57,8 +59,14 @@ class PageTextCache {
     std::optional<PageText> Find(const std::string& path, const PageFingerprint& fingerprint) const;
     // Keeps `text` as the page's for the next build. Thread-safe.
     void Keep(const std::string& path, const PageFingerprint& fingerprint, const PageText& text);
-    // Replaces the former file with the pages kept since this cache was made.
-    void Save();
+    // Find and Keep for a build, which the cache never fails: an exception (out of memory)
+    // means the text is not found, or the cache gives up keeping.
+    std::optional<PageText> FindOrNothing(const std::string& path,
+                                          const PageFingerprint& fingerprint) const;
+    void KeepIfItCan(const std::string& path, const PageFingerprint& fingerprint,
+                     const PageText& text);
+    // Replaces the former file with the pages kept since this cache was made. Raises nothing.
+    void Save() noexcept;
 
   private:
     struct Record {
@@ -68,15 +76,15 @@ class PageTextCache {
     };
     void ReadFormerDirectory();
     void StartNewFile();
+    void SaveFile();
     void Write(std::string_view bytes);
     void Abandon();
 
     std::string file_path_;
     int former_file_ = -1;
     std::unordered_map<std::string, Record> former_;
-    std::mutex mutex_;  // over what follows: the new file, written by the reading threads
-    std::string new_path_;
-    int new_file_ = -1;
+    std::mutex mutex_;   // over what follows: the new file, written by the reading threads
+    int new_file_ = -1;  // without a name until Save
     std::uint64_t new_size_ = 0;
     std::vector<std::pair<std::string, Record>> kept_;
 };

@@ -21,7 +21,8 @@ namespace tolvane {
 // Pages are added one at a time, in item order, and their text goes out to the text pieces as
 // it comes: only the words' postings and one piece of text are held, never the pages. Finish
 // writes the rest and puts it all on the disk; the build then writes engine.js naming
-// BuildName(), and only after that calls RemoveFormerBuilds. So a build that fails or is killed
+// BuildName(), and only after that calls MarkCommitted and removes the former builds
+// (RemoveFormerBuilds, or RemoveFormerIndexBuilds later). So a build that fails or is killed
 // at any moment leaves the former engine.js with its former index whole, or the new with the
 // new. An unfinished or uncommitted build's folder is removed when the writer is destroyed, or
 // by the next build.

@@ -25,6 +25,23 @@
 
 namespace tolvane {
 
+namespace {
+
+// What tells a file's content apart from before: its device and inode, size, and modification
+// and change times (to the nanosecond); "" when it cannot be looked at.
+std::string FileStateOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return "";
+    }
+    return std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino) + ':' +
+           std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
+           std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
+           std::to_string(info.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
 void BuildHost::StyleSheetFailed(const Error& /*cause*/) {
     ShowNotice(SearchBuilder::kCssNotice);
 }
@@ -221,17 +238,15 @@ void SearchBuilder::BuildInto(const std::string& target_folder, const std::strin
             if (!build_name.empty()) {
                 written_index_ = WrittenIndex{target_folder, build_name, sources, pages_report_};
             }
-        }
-        WriteText(target_folder + "index.html",
-                  IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
-        WriteStyleSheet(target_folder);
-        if (index) {
-            former_indexes_ = FormerIndexes{target_folder, build_name,
-                                            IdentityOfFile(target_folder + "engine.js")};
+            former_indexes_ =
+                FormerIndexes{target_folder, build_name, FileStateOf(target_folder + "engine.js")};
             if (!leave_former_indexes_) {
                 RemoveFormerIndexesLocked();
             }
         }
+        WriteText(target_folder + "index.html",
+                  IndexPageText(host_.PageTitle(), host_.ButtonCaption()));
+        WriteStyleSheet(target_folder);
     }
     host_.Navigate("file://" + target_folder + "index.html");
 }
@@ -248,7 +263,7 @@ void SearchBuilder::RemoveFormerIndexesLocked() {
     former_indexes_.reset();
     // A build since (another program's: engine.js was replaced) needs its own index, and
     // removes the rest itself.
-    if (IdentityOfFile(former.target + "engine.js") == former.engine_script) {
+    if (FileStateOf(former.target + "engine.js") == former.engine_script) {
         RemoveFormerIndexBuilds(former.target, former.kept_build);
     }
 }
@@ -256,14 +271,9 @@ void SearchBuilder::RemoveFormerIndexesLocked() {
 std::string SearchBuilder::IndexSources(const std::vector<PageToRead>& pages) {
     std::string sources;
     for (const PageToRead& page : pages) {
-        struct stat info {};
-        ::stat(page.path.c_str(), &info);
-        sources +=
-            std::to_string(page.item) + '\t' + page.path + '\t' +
-            std::to_string(page.identity.device) + ':' + std::to_string(page.identity.inode) + ':' +
-            std::to_string(info.st_size) + ':' + std::to_string(info.st_mtim.tv_sec) + '.' +
-            std::to_string(info.st_mtim.tv_nsec) + ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
-            std::to_string(info.st_ctim.tv_nsec) + '\n';
+        sources += std::to_string(page.item) + '\t' + page.path + '\t' +
+                   std::to_string(page.identity.device) + ':' +
+                   std::to_string(page.identity.inode) + ':' + FileStateOf(page.path) + '\n';
     }
     return sources;
 }

@@ -170,8 +170,8 @@ class SearchBuilder {
     // BuildSearchFiles, with the relative links written from `link_base` (ScriptInputs).
     void BuildInto(const std::string& target_folder, const std::string& link_folder,
                    const std::string& link_base);
-    // What the index of `pages` was made from: each page's item, path, file, size and times (a
-    // change of its content or of its rights), one line each.
+    // What the index of `pages` was made from: each page's item, path, the file listed, and its
+    // state now (size and times: a change of its content or of its rights), one line each.
     static std::string IndexSources(const std::vector<PageToRead>& pages);
     // Whether the index this builder wrote last into `target_folder` holds `sources` as they
     // are now, and is still there.
@@ -206,11 +206,12 @@ class SearchBuilder {
     };
     std::optional<WrittenIndex> written_index_;
     // The former index builds of the folder of the last build that wrote an index, to remove:
-    // every one but `kept_build`, while engine.js is still the file that build wrote.
+    // every one but `kept_build`, while engine.js is still the file that build wrote (its
+    // inode, size and times as they were).
     struct FormerIndexes {
         std::string target;
         std::string kept_build;
-        std::optional<FileIdentity> engine_script;
+        std::string engine_script;
     };
     std::optional<FormerIndexes> former_indexes_;
     bool leave_former_indexes_ = false;

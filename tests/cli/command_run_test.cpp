@@ -1,6 +1,7 @@
 #include "cli/command_run.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -336,22 +337,23 @@ TEST_F(CommandRunTest, ScansBuildTheFullTextIndexUnlessCaptionsOnly) {
     EXPECT_EQ(GetFile(export_folder + "engine.js").find("var FullText = 1;"), std::string::npos);
 }
 
-// A rebuild takes the texts of unchanged pages from the cache in the user's cache folder and
-// reads the changed page again, though its size and time are the same: its index is the one a
-// build without the cache writes. --no-cache neither reads nor writes the cache.
+// A rebuild takes the texts of unchanged pages from the cache in the user's cache folder (the
+// cache's own tests show that they are taken from it) and reads the changed page again, though
+// its size and time are the same: its index is the one a build without the cache writes. --no-cache
+// neither reads nor writes the cache.
 TEST_F(CommandRunTest, RebuildsReadAgainOnlyChangedPagesAndMatchAFreshBuild) {
     const std::string site = dir_ / "site/";
     const std::string cache_home = dir_ / "cache";
-    const char* former_home = std::getenv("XDG_CACHE_HOME");
-    const std::string kept_home = former_home != nullptr ? former_home : "";
-    ::setenv("XDG_CACHE_HOME", cache_home.c_str(), 1);
+    const testing::ScopedEnvironment cache_in_test("XDG_CACHE_HOME", cache_home);
     std::filesystem::create_directories(site);
     PutFile(site + "a.html", "<title>A</title><p>Alpha words</p>");
     PutFile(site + "b.html", "<title>B</title><p>Beta words</p>");
     PutFile(list_, "../a.html=A\r\n../b.html=B\r\n");
     const std::string search = site + "Tolvane Project/";
     ASSERT_EQ(Run({"-o", search, list_}).status, kExitBuilt);
-    EXPECT_EQ(testing::FolderListing(cache_home + "/tolvane/page-texts/").size(), 22u);
+    // One file for the site: 16 hex digits and ".cache", and nothing left beside it.
+    EXPECT_THAT(testing::FolderListing(cache_home + "/tolvane/page-texts/"),
+                ::testing::MatchesRegex("[0-9a-f]{16}\\.cache"));
     const auto modified = std::filesystem::last_write_time(site + "b.html");
     PutFile(site + "b.html", "<title>B</title><p>Zeta words</p>");
     std::filesystem::last_write_time(site + "b.html", modified);
@@ -365,11 +367,6 @@ TEST_F(CommandRunTest, RebuildsReadAgainOnlyChangedPagesAndMatchAFreshBuild) {
     EXPECT_EQ(rebuilt.text_pieces, built_fresh.text_pieces);
     EXPECT_EQ(rebuilt.postings.count("zeta"), 1u);
     EXPECT_EQ(rebuilt.postings.count("beta"), 0u);
-    if (former_home != nullptr) {
-        ::setenv("XDG_CACHE_HOME", kept_home.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CACHE_HOME");
-    }
 }
 
 // A linked page that cannot be read is named, and the pages read and skipped counted; the

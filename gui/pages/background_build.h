@@ -12,13 +12,13 @@
 
 namespace tolvane {
 
-// Runs one build at a time beside the window's thread, so that the window paints and answers
-// while a large site is read. Everything the build needs from the window (the list, the page's
-// settings) is copied by `prepare` on the window's thread before the build starts; the build then
-// touches no widget. A build asked for while one runs replaces it: the running one is cancelled
-// (its former files stay, as after a kill) and the new one starts once it has stopped; of several
-// asked for meanwhile, the last. A build may leave tidying for after it has ended (`tidy`): the
-// window goes on with the new page while the thread removes what the build replaced, and the
+// Runs one build (or a drop's scan) at a time beside the window's thread, so that the window paints
+// and answers while a large site is read. Everything the build needs from the window (the list, the
+// page's settings) is copied by `prepare` on the window's thread before the build starts; the build
+// then touches no widget. A build asked for while one runs replaces it: the running one is
+// cancelled (its former files stay, as after a kill) and the new one starts once it has stopped; of
+// several asked for meanwhile, the last. A build may leave tidying for after it has ended (`tidy`):
+// the window goes on with the new page while the thread removes what the build replaced, and the
 // next build starts once that is done.
 class BackgroundBuild : public QObject {
     Q_OBJECT

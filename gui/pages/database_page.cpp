@@ -1,7 +1,5 @@
 #include "gui/pages/database_page.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +13,7 @@
 #include "gui/widgets/item_grid.h"
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_controls.h"
+#include "gui/widgets/progress_line.h"
 #include "gui/widgets/widget_text.h"
 
 namespace tolvane {
@@ -39,9 +38,6 @@ bool ShowsFilledItem(const ItemList& list, int row) {
 }
 
 constexpr char kEnter = 13;
-
-// How often a long scan of dropped pages lets the window paint.
-constexpr int kPaintIntervalMs = 30;
 
 // The character a key press types, as the Enter-key handlers see it.
 char TypedCharacter(const QKeyEvent& event) {
@@ -106,6 +102,14 @@ void DatabasePage::CreateControls() {
         "title");
     item_grid_->SetDropHandler(
         [this](const std::vector<std::string>& paths) { AddDroppedPages(paths); });
+    // Over the foot of the list, shown only while a drop's pages are read.
+    scan_progress_ = new ProgressLine(this, "scan", "Site reading progress",
+                                      "Stops reading the dropped pages; none is added (Esc)");
+    scan_progress_->setGeometry(8, 240, 265, 25);
+    connect(scan_progress_, &ProgressLine::CancelRequested, this, &DatabasePage::CancelScan);
+    connect(&scan_, &BackgroundBuild::PagesDone, this, [this](int done, int) {
+        scan_progress_->Show(QStringLiteral("Reading the site: %1 pages").arg(done), 0, 0);
+    });
 
     current_item_label_ =
         NewLabel(this, "currentItemLabel", ToWidgetText(ItemEditor::kInitialLabel), {280, 8});
@@ -274,27 +278,54 @@ bool DatabasePage::MayDropChanges() {
 }
 
 void DatabasePage::AddDroppedPages(const std::vector<std::string>& paths) {
-    PagesAdded added;
-    int unreadable = 0;
-    {
-        const OverrideCursor wait(Qt::WaitCursor);
-        QElapsedTimer since_paint;
-        since_paint.start();
-        // Paint events only: the user's input waits until the list has taken the pages.
-        SiteScanner scanner(std::string(kDefaultLinkPrefix), [&since_paint] {
-            if (since_paint.elapsed() >= kPaintIntervalMs) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                since_paint.restart();
-            }
-        });
-        scanner.ScanPaths(paths);
-        added = AddScannedPages(scanner.Pages());
-        unreadable = scanner.UnreadableCount();
-        if (!scanner.Pages().empty() && site_scanned_) {
-            site_scanned_(ScannedSiteOf(paths));
-        }
+    if (!Scanning()) {
+        scanned_drops_.clear();
     }
-    messages_.ShowNotice(ScanReportText(added, unreadable));
+    scanned_drops_.push_back(paths);
+    auto result = std::make_shared<ScanResult>();
+    scan_.Start([this] { scan_progress_->Start(QStringLiteral("Reading the site")); },
+                [drops = scanned_drops_, result](const BuildProgress& progress) {
+                    int read = 0;
+                    SiteScanner scanner(std::string(kDefaultLinkPrefix), [&] {
+                        progress.pages_done(++read, 0);
+                        if (progress.cancelled()) {
+                            throw BuildCancelled();
+                        }
+                    });
+                    // Each drop as a scan of its own would have it, in the order dropped.
+                    for (const std::vector<std::string>& drop : drops) {
+                        scanner.ScanPaths(drop);
+                    }
+                    result->pages = scanner.Pages();
+                    result->unreadable = scanner.UnreadableCount();
+                },
+                [this, result, last_drop = paths](std::exception_ptr error) {
+                    EndScan(error, *result, last_drop);
+                });
+}
+
+void DatabasePage::CancelScan() {
+    scan_.Cancel();
+}
+
+void DatabasePage::EndScan(std::exception_ptr error, const ScanResult& result,
+                           const std::vector<std::string>& last_drop) {
+    scan_progress_->hide();
+    RunGuarded(messages_, [&] {
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const BuildCancelled&) {
+                return;  // nothing added
+            }
+        }
+        const PagesAdded added = AddScannedPages(result.pages);
+        if (!result.pages.empty() && site_scanned_) {
+            site_scanned_(ScannedSiteOf(last_drop));
+        }
+        messages_.ShowNotice(ScanReportText(added, result.unreadable));
+    });
+    emit ScanFinished();
 }
 
 PagesAdded DatabasePage::AddScannedPages(const std::vector<SitePage>& pages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/services/file_chooser.h"
 #include "core/services/messages.h"
 #include "core/site/site_items.h"
+#include "gui/pages/background_build.h"
 #include "gui/widgets/page_frame.h"
 
 class QLabel;
@@ -20,6 +22,7 @@ namespace tolvane {
 
 class ByteField;
 class ItemGrid;
+class ProgressLine;
 
 // The Database page: the item grid, the caption and link fields, the current-item label and
 // the buttons that edit, move, clear, save and open the list. The page is the ItemFields of its
@@ -66,9 +69,13 @@ class DatabasePage : public PageFrame, public ItemFields {
     // Files and folders dropped on the item grid: one item for each web page among them and
     // below the folders (SiteScanner's rules, links beginning with "../"), after the last
     // item that is not blank, or in place of the starter item of a list never touched; then a
-    // notice tells what was added and skipped. The window goes on painting while the pages
-    // are read.
+    // notice tells what was added and skipped. The pages are read beside the window's thread,
+    // with a progress line over the foot of the list and Cancel (Esc), which adds nothing; the
+    // list takes them when the scan ends (ScanFinished). A drop during a scan joins it: the scan
+    // starts again with both drops' paths.
     void AddDroppedPages(const std::vector<std::string>& paths);
+    void CancelScan();  // "Cancel", Esc
+    bool Scanning() const { return scan_.Running(); }
     // Told, after a drop that found pages, the folder of the site it scanned: the first folder
     // among the dropped paths, else the folder of the first page (no trailing separator). The
     // pages' links are counted from that site's export folder.
@@ -92,7 +99,20 @@ class DatabasePage : public PageFrame, public ItemFields {
     // Key presses of the two fields reach OnLinkKey / OnCaptionKey before the field.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+  signals:
+    // A drop's scan has ended: its pages are in the list, or it was cancelled or failed.
+    void ScanFinished();
+
   private:
+    // What a scan found, handed from its thread to the window's.
+    struct ScanResult {
+        std::vector<SitePage> pages;
+        int unreadable = 0;
+    };
+    // `last_drop`: the paths of the last drop the scan read, whose site the preview takes.
+    void EndScan(std::exception_ptr error, const ScanResult& result,
+                 const std::vector<std::string>& last_drop);
+
     std::function<void(const std::string&)> site_scanned_;
     std::function<void(const std::string&)> list_opened_;
     void CreateControls();
@@ -111,6 +131,10 @@ class DatabasePage : public PageFrame, public ItemFields {
     QLabel* current_item_label_ = nullptr;
     ItemGrid* item_grid_ = nullptr;
     std::unique_ptr<ItemEditor> editor_;
+    ProgressLine* scan_progress_ = nullptr;
+    BackgroundBuild scan_;
+    // The drops of the scan running or waiting: a drop during a scan joins it.
+    std::vector<std::vector<std::string>> scanned_drops_;
 };
 
 }  // namespace tolvane

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "gui/widgets/event_guard.h"
 #include "gui/widgets/override_cursor.h"
 #include "gui/widgets/page_controls.h"
+#include "gui/widgets/progress_line.h"
 #include "gui/widgets/style_chooser.h"
 #include "gui/widgets/tags_editor.h"
 #include "gui/widgets/widget_text.h"
@@ -125,26 +125,11 @@ void PreviewPage::CreateControls() {
 
 void PreviewPage::CreateProgressLine() {
     // Over the foot of the view, shown only while a build runs.
-    // A plain widget, not a frame: screen readers take a frame for a window of its own.
-    progress_line_ = new QWidget(this);
-    progress_line_->setObjectName("buildProgress");
-    progress_line_->setAutoFillBackground(true);
+    progress_line_ =
+        new ProgressLine(this, "build", "Build progress",
+                         "Stops the build; the files it would replace stay as they were (Esc)");
     progress_line_->setGeometry(1, 274, 458, 25);
-    progress_text_ = NewLabel(progress_line_, "buildProgressText", "", {4, 5});
-    progress_text_->setFixedWidth(200);
-    progress_bar_ = new QProgressBar(progress_line_);
-    progress_bar_->setObjectName("buildProgressBar");
-    progress_bar_->setAccessibleName("Build progress");
-    progress_bar_->setGeometry(208, 4, 170, 17);
-    progress_bar_->setTextVisible(false);
-    QPushButton* cancel = NewButton(this, messages_, "cancelBuildButton", "Cancel", nullptr,
-                                    {384, 1, 71, 23}, &PreviewPage::CancelBuild);
-    cancel->setParent(progress_line_);
-    cancel->setToolTip("Stops the build; the files it would replace stay as they were (Esc)");
-    auto* escape = new QShortcut(Qt::Key_Escape, progress_line_);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &PreviewPage::CancelBuild);
-    progress_line_->hide();
+    connect(progress_line_, &ProgressLine::CancelRequested, this, &PreviewPage::CancelBuild);
 }
 
 void PreviewPage::BuildPreview() {
@@ -168,9 +153,7 @@ void PreviewPage::StartBuild(std::function<void()> build, bool exporting) {
         [this] {
             build_items_.SetItemLines(items_.ItemLines());
             snapshot_.Take();
-            ShowPagesDone(0, 0);
-            progress_line_->show();
-            progress_line_->raise();
+            progress_line_->Start(QStringLiteral("Building the search page"));
         },
         [this, build = std::move(build)](const BuildProgress& progress) {
             builder_.SetProgress(progress);
@@ -219,11 +202,10 @@ void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
 }
 
 void PreviewPage::ShowPagesDone(int done, int total) {
-    progress_text_->setText(total == 0
-                                ? QStringLiteral("Building the search page")
-                                : QStringLiteral("Reading pages: %1 of %2").arg(done).arg(total));
-    progress_bar_->setRange(0, std::max(total, 1));
-    progress_bar_->setValue(total == 0 ? 0 : done);
+    progress_line_->Show(total == 0
+                             ? QStringLiteral("Building the search page")
+                             : QStringLiteral("Reading pages: %1 of %2").arg(done).arg(total),
+                         done, total);
 }
 
 void PreviewPage::BuildSnapshot::Take() {

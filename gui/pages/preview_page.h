@@ -19,11 +19,11 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tolvane {
 
+class ProgressLine;
 class StyleChooser;
 class TagsEditor;
 
@@ -142,9 +142,7 @@ class PreviewPage : public PageFrame {
     QLineEdit* button_caption_field_ = nullptr;
     TagsEditor* tags_editor_ = nullptr;
     StyleChooser* style_chooser_ = nullptr;
-    QWidget* progress_line_ = nullptr;
-    QLabel* progress_text_ = nullptr;
-    QProgressBar* progress_bar_ = nullptr;
+    ProgressLine* progress_line_ = nullptr;
     QPushButton* site_line_ = nullptr;
 };
 

@@ -201,6 +201,7 @@ TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
     EXPECT_FALSE(FolderExists(index));
 
     window->Database().AddDroppedPages({fixture.Site()});
+    ASSERT_TRUE(testing::WaitForScan(window->Database()));
     ClickByName(*window, "previewButton");
     ASSERT_TRUE(testing::WaitForBuilds(window->Preview()));
     ASSERT_TRUE(messages->errors.empty()) << messages->errors.front();
@@ -214,6 +215,7 @@ TEST_F(WindowTest, APreviewAfterASiteIsDroppedIndexesItsPages) {
 TEST_F(WindowTest, AListOpenedAgainFindsItsSite) {
     const testing::FixtureSite fixture;
     window->Database().AddDroppedPages({fixture.Site()});
+    ASSERT_TRUE(testing::WaitForScan(window->Database()));
     const std::string list = fixture.Site() + "/pages.til";
     save_list->answers = {list};
     ClickByName(*window, "saveListButton");
@@ -259,6 +261,7 @@ TEST_F(WindowTest, ASiteDroppedOnAFreshWindowReplacesTheStarterItem) {
     const testing::FixtureSite fixture;
     QWidget* grid = FindByName<ItemGrid>(*window, "itemGrid").viewport();
     testing::DropLocalFiles(grid, {fixture.Site()});
+    ASSERT_TRUE(testing::WaitForScan(window->Database()));
     const std::vector<SitePage> pages = testing::FixtureSitePages();
     ASSERT_EQ(window->Items().ItemCount(), static_cast<int>(pages.size()));
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -269,6 +272,7 @@ TEST_F(WindowTest, ASiteDroppedOnAFreshWindowReplacesTheStarterItem) {
     testing::PutFile(program / "starter.til", "index.shtml=First record\r\n");
     window->OpenListAtStart(program / "starter.til");
     testing::DropLocalFiles(grid, {fixture.Site()});
+    ASSERT_TRUE(testing::WaitForScan(window->Database()));
     EXPECT_EQ(window->Items().ItemCount(), static_cast<int>(pages.size()) + 1);
     EXPECT_EQ(window->Items().ItemLines()[0], "index.shtml=First record");
 }

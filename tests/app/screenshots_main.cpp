@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "core/files/paths.h"
+#include "gui/pages/database_page.h"
 #include "gui/pages/preview_page.h"
 #include "gui/services/web_browser.h"
 #include "gui/widgets/item_grid.h"
@@ -50,7 +52,10 @@ void DropSite(tolvane::MainWindow& window, const std::string& site) {
     });
     close_notice.start(100);
     auto* grid = window.findChild<tolvane::ItemGrid*>(QStringLiteral("itemGrid"));
+    QSignalSpy scanned(&window.Database(), &tolvane::DatabasePage::ScanFinished);
     tolvane::testing::DropLocalFiles(grid->viewport(), {site});
+    while (window.Database().Scanning() && scanned.wait(60'000)) {
+    }
 }
 
 void Press(tolvane::MainWindow& window, const char* button) {

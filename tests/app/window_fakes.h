@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/window_services.h"
+#include "gui/pages/database_page.h"
 #include "gui/pages/preview_page.h"
+#include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
 
 namespace tolvane::testing {
@@ -54,13 +56,12 @@ inline FakeServices MakeFakeServices(std::unique_ptr<BrowserWidget> browser = nu
 // Waits until the builds of `page` have all ended: those the last clicks and keys started,
 // also one that waits for a running one to give way. False when one never ends.
 inline bool WaitForBuilds(PreviewPage& page) {
-    QSignalSpy finished(&page, &PreviewPage::BuildFinished);
-    while (page.Building()) {
-        if (!finished.wait(60'000)) {
-            return false;
-        }
-    }
-    return true;
+    return WaitWhileBusy(&page, &PreviewPage::BuildFinished, [&] { return page.Building(); });
+}
+
+// Waits until the scan of the pages dropped on `page` has ended and the list holds them.
+inline bool WaitForScan(DatabasePage& page) {
+    return WaitWhileBusy(&page, &DatabasePage::ScanFinished, [&] { return page.Scanning(); });
 }
 
 }  // namespace tolvane::testing

@@ -42,6 +42,20 @@ bool DoAndWaitFor(Sender* sender, Signal signal, Action&& action) {
     return !spy.isEmpty() || spy.wait(60'000);
 }
 
+// Waits while `busy()` holds, for `sender`'s `signal` each time (a task beside the window's
+// thread that ends with it: a build, a drop's scan, one waiting for another); false when it
+// never ends.
+template <typename Sender, typename Signal, typename Busy>
+bool WaitWhileBusy(Sender* sender, Signal signal, Busy&& busy) {
+    QSignalSpy ended(sender, signal);
+    while (busy()) {
+        if (!ended.wait(60'000)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A control of a page's designed layout: its name, its bounds on the page and, for a push
 // button, its caption (nullptr: not checked).
 struct DesignedControl {

@@ -53,6 +53,16 @@ class DatabasePageTest : public ::testing::Test {
         return focus != nullptr ? focus->objectName().toStdString() : std::string();
     }
     Lines Items() { return list.ItemLines().ToVector(); }
+    // The grid's viewport, where the file manager drops files.
+    QWidget* GridViewport() { return FindByName<ItemGrid>(page, "itemGrid").viewport(); }
+    // Drops `paths` on the item grid as a file manager would, and waits until their pages are
+    // read (beside the window's thread) and in the list.
+    testing::DropOutcome DropAndWait(const std::vector<std::string>& paths) {
+        const testing::DropOutcome outcome = testing::DropLocalFiles(GridViewport(), paths);
+        EXPECT_TRUE(testing::WaitWhileBusy(&page, &DatabasePage::ScanFinished,
+                                           [&] { return page.Scanning(); }));
+        return outcome;
+    }
 
     // Types over the field's whole text, as after a Tab into it.
     void Type(const char* field, const QString& text) {
@@ -509,11 +519,6 @@ TEST_F(DatabasePageTest, AnErrorWhileTheGridHandlesAClickReachesTheErrorBox) {
     EXPECT_EQ(messages.errors, Lines{"Selection failed"});
 }
 
-// The grid's viewport, where the file manager drops files.
-QWidget* GridViewport(DatabasePage& page) {
-    return FindByName<ItemGrid>(page, "itemGrid").viewport();
-}
-
 Lines FixtureLines() {
     Lines lines;
     for (const SitePage& page : testing::FixtureSitePages()) {
@@ -534,8 +539,7 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
     Type("captionField", "typed caption");
     const std::string label = CurrentItemLabel();
 
-    const testing::DropOutcome outcome =
-        testing::DropLocalFiles(GridViewport(page), {fixture.Site()});
+    const testing::DropOutcome outcome = DropAndWait({fixture.Site()});
     EXPECT_TRUE(outcome.entered);
     EXPECT_TRUE(outcome.dropped);
     Lines expected = {"a.html=A", "b.html=B"};
@@ -553,7 +557,7 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
     EXPECT_EQ(Text("captionField"), "typed caption");
 
     // The same drop again finds every page listed already.
-    testing::DropLocalFiles(GridViewport(page), {fixture.Site()});
+    DropAndWait({fixture.Site()});
     EXPECT_EQ(Items(), expected);
     EXPECT_EQ(messages.notices.back(), "Added 0 pages; skipped 13 that were already in the list.");
 }
@@ -561,14 +565,27 @@ TEST_F(DatabasePageTest, DroppingASiteFolderAddsItsPagesAfterTheLastItem) {
 TEST_F(DatabasePageTest, DroppedPagesAndFoldersComeInTheScansOrder) {
     const testing::FixtureSite fixture;
     UseItems({"="});
-    testing::DropLocalFiles(GridViewport(page),
-                            {fixture.Site() + "/blog", fixture.Site() + "/notes.txt",
-                             fixture.Site() + "/about.html", fixture.Site() + "/index.html"});
+    DropAndWait({fixture.Site() + "/blog", fixture.Site() + "/notes.txt",
+                 fixture.Site() + "/about.html", fixture.Site() + "/index.html"});
     EXPECT_EQ(Items(),
               (Lines{"../index.html=Fish &amp; Chips \xC3\xA9t\xC3\xA9 &lt;b&gt;",
                      "../about.html=About us", "../index.htm=The Blog", "../2024/post.shtml=post",
                      "../Old%20Post%20%231.html=Old post number one"}));
     EXPECT_EQ(messages.notices, Lines{"Added 5 pages."});
+}
+
+// A drop while the pages of another are read joins that scan (or follows it, had it ended): the
+// list gets both drops' pages, in the order they were dropped, whatever the timing.
+TEST_F(DatabasePageTest, TwoDropsInARowAddBothInTheirOrder) {
+    const testing::FixtureSite fixture;
+    UseItems({"="});
+    testing::DropLocalFiles(GridViewport(), {fixture.Site() + "/blog"});
+    DropAndWait({fixture.Site() + "/about.html"});
+    EXPECT_EQ(Items(),
+              (Lines{"../index.htm=The Blog", "../2024/post.shtml=post",
+                     "../Old%20Post%20%231.html=Old post number one", "../about.html=About us"}));
+    EXPECT_FALSE(FindByName(page, "scanProgress").isVisible());
+    EXPECT_TRUE(messages.errors.empty());
 }
 
 // What the user did on a fresh page before a site was dropped on it.
@@ -650,7 +667,7 @@ TEST_P(DropOnTheStarterTest, TheSiteReplacesOnlyAnUntouchedStarter) {
     const std::string caption = Text("captionField");
     const std::string label = CurrentItemLabel();
 
-    testing::DropLocalFiles(GridViewport(page), {fixture.Site()});
+    DropAndWait({fixture.Site()});
     EXPECT_EQ(Items(), expected);
     EXPECT_EQ(messages.notices, Lines{"Added 13 pages."});
     EXPECT_TRUE(messages.errors.empty());

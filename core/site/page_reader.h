@@ -31,6 +31,12 @@ class PageReader {
     // in docs/full-text-index.md), in UTF-8 whatever the page's encoding. Errors as ReadPage's
     // ("Skipped page ...: more than 4 MiB to parse").
     PageText ReadText(const std::string& path);
+    // The text of the page at `path` as far as its first <h1>, when that part alone settles
+    // which part of the page is its main content and that the <h1> lies in it (a <main> holds
+    // it, or an element with role="main" on a page without <main>): its sections then begin as
+    // the whole page's do, up to and with that <h1>. Else ReadText. For a rule that needs a
+    // page's first <h1> only: a long page is not parsed past it.
+    PageText ReadTextToFirstH1(const std::string& path);
     // The same for the page listed at `path` as the file `listed`, which alone is read: a link
     // or a named pipe swapped in its place fails as "Cannot open file ... It changed after it
     // was listed".

@@ -570,6 +570,47 @@ PageText TextOfCharacters(PageReader::Arena& arena, std::string_view text, bool 
     return TextOfOutline(outline);
 }
 
+// Where the page's first "</h1" ends (after its ">"); npos without one.
+std::size_t EndOfFirstH1(std::string_view page) {
+    for (std::size_t at = page.find("</"); at != std::string_view::npos;
+         at = page.find("</", at + 2)) {
+        if (at + 3 < page.size() && (page[at + 2] | 0x20) == 'h' && page[at + 3] == '1') {
+            const std::size_t end = page.find('>', at);
+            return end == std::string_view::npos ? end : end + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// True when the main content that a page's beginning shows (`outline`) is the whole page's
+// whatever follows (`rest`): its first <main>, or an element with role="main" when no "<main"
+// stands anywhere after it either.
+bool MainContentSettled(const PageOutline& outline, std::string_view rest) {
+    if (outline.main != nullptr) {
+        return true;
+    }
+    if (outline.role_main == nullptr) {
+        return false;
+    }
+    for (std::size_t at = rest.find('<'); at != std::string_view::npos;
+         at = rest.find('<', at + 1)) {
+        if (StartsWithNoCase(rest.substr(at + 1), "main")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// MainContentSettled for the page whose beginning is `leading` and whose rest is `rest`.
+bool LeadingPartSettlesMainContent(PageReader::Arena& arena, std::string_view leading,
+                                   std::string_view rest) {
+    const MarkedText marked(leading);
+    CheckNesting(marked.Text());
+    ResetArena(arena);
+    const GumboParse parse(arena, marked.Text());
+    return MainContentSettled(OutlineOf(parse.Document()), rest);
+}
+
 PageLimitError OverSize() {
     return PageLimitError("more than " + std::to_string(kMaxParsedPageBytes >> 20) +
                           " MiB to parse");
@@ -589,6 +630,28 @@ PageText PageReader::TextOf(std::string_view page) {
 PageText PageReader::ReadText(const std::string& path) {
     FileReader file(path);
     ReadWhole(file, path);
+    return TextOfPage(path, bytes_);
+}
+
+PageText PageReader::ReadTextToFirstH1(const std::string& path) {
+    FileReader file(path);
+    ReadWhole(file, path);
+    const std::size_t cut = EndOfFirstH1(bytes_);
+    if (cut != std::string::npos) {
+        const std::string_view leading = std::string_view(bytes_).substr(0, cut);
+        try {
+            if (LeadingPartSettlesMainContent(*arena_, leading,
+                                              std::string_view(bytes_).substr(cut))) {
+                PageText text = TextOf(leading);
+                if (std::any_of(text.sections.begin(), text.sections.end(),
+                                [](const PageSection& section) { return section.level == 1; })) {
+                    return text;
+                }
+            }
+        } catch (const PageLimitError&) {
+            // The whole page tells, below.
+        }
+    }
     return TextOfPage(path, bytes_);
 }
 

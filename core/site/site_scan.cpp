@@ -90,11 +90,12 @@ std::string_view FileName(std::string_view path) {
 constexpr std::string_view kCaptionHeadingSeparator = " \xE2\x80\x94 ";  // " — "
 
 // The first <h1> of the page at `path`, else its first heading, as a caption (HTML, cut as
-// captions are); "" when it has none or cannot be read (any more).
+// captions are); "" when it has none or cannot be read (any more). A long page whose main
+// content its beginning settles is parsed only as far as its first <h1>.
 std::string FirstHeadingCaption(PageReader& reader, const std::string& path) {
     PageText text;
     try {
-        text = reader.ReadText(path);
+        text = reader.ReadTextToFirstH1(path);
     } catch (const Error&) {
         return {};
     }

@@ -360,6 +360,48 @@ TEST(PageTextTest, SectionIdsHeadingsAndDescriptionAreBounded) {
         description + ellipsis);
 }
 
+// Read as far as its first <h1>, a page gives the same first <h1> as read whole; it is cut
+// there only when its beginning settles the main content (a <main>, or role="main" with no
+// <main> after it), else read whole.
+TEST(PageTextTest, ReadToTheFirstH1GivesTheWholePagesFirstH1) {
+    const TempFolder dir;
+    const std::string tail = "<h2>Later</h2><p>more</p></div></main><footer>f</footer>";
+    const struct {
+        const char* name;
+        std::string page;
+        bool cut;
+    } cases[] = {
+        {"in <main>", "<header><h1>Site</h1></header><main><h1>Index – A</h1><p>a</p>" + tail,
+         false},
+        {"<main> before it", "<main><div><h1>Index – A</h1><p>a</p>" + tail, true},
+        {"role=main, no <main>",
+         "<div role=main><h1>Index – A</h1><p>a</p><h2>Later</h2><p>b</p></div>", true},
+        {"role=main, a <main> after it",
+         "<div role=main><h1>Not this</h1></div><main><h1>Index – A</h1></main>", false},
+        {"no main content element", "<body><h1>Index – A</h1><p>a</p><article>x</article>", false},
+        {"no <h1>", "<main><h2>Only h2</h2><p>a</p></main>", false},
+        {"\"</h1\" in a comment first",
+         "<main><!-- </h1> --><h2>Two</h2><h1>Index – A</h1><p>a</p>" + tail, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / "page.html";
+        PutFile(path, c.page);
+        PageReader reader;
+        const PageText whole = reader.ReadText(path);
+        const PageText leading = reader.ReadTextToFirstH1(path);
+        const auto first_h1 = [](const PageText& text) {
+            for (const PageSection& section : text.sections) {
+                if (section.level == 1) {
+                    return section.heading;
+                }
+            }
+            return std::string("(none)");
+        };
+        EXPECT_EQ(first_h1(leading), first_h1(whole)) << c.name;
+        EXPECT_EQ(leading.sections.size() < whole.sections.size(), c.cut) << c.name;
+    }
+}
+
 TEST(PageTextTest, ErrorsNameThePage) {
     const TempFolder dir;
     PageReader reader;

@@ -216,19 +216,114 @@ TextIndexWriter::~TextIndexWriter() {
     }
 }
 
-void TextIndexWriter::AddPage(int item, const PageText& page) {
-    ++page_count_;
-    NoteLanguage(page.lang);
+namespace {
+
+// Counts the words of one section as IndexPage keeps them: each once, in the order they first
+// stand, with its counts; a word longer than kMaxWordBytes counts in the section's length only.
+class SectionWordCounter {
+  public:
+    explicit SectionWordCounter(IndexedPage::Section& section) : section_(section) {}
+    void Count(std::string_view word, bool in_heading) {
+        ++(in_heading ? section_.heading_words : section_.text_words);
+        if (word.size() > TextIndexWriter::kMaxWordBytes) {
+            return;
+        }
+        auto found = numbers_.find(word);
+        if (found == numbers_.end()) {
+            found = numbers_.emplace(std::string(word), section_.words.size()).first;
+            section_.words.push_back({found->first, 0, 0});
+        }
+        IndexedPage::Word& counted = section_.words[found->second];
+        ++(in_heading ? counted.heading_count : counted.text_count);
+    }
+
+  private:
+    IndexedPage::Section& section_;
+    std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>> numbers_;
+};
+
+// The section `number` of a page (with the page's description for section 0) as the index
+// takes it; nothing when it holds no word.
+std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& section,
+                                                 std::string_view description) {
+    IndexedPage::Section indexed;
+    indexed.number = number;
+    SectionWordCounter counter(indexed);
+    const std::vector<std::string> id =
+        section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
+    const std::vector<std::string> shown =
+        id.empty() ? std::vector<std::string>() : FoldedWords(section.heading);
+    if (IdNamesTerm(id, shown)) {
+        // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
+        // name a reader searches for, and what the entry is about. What it shows is a signature
+        // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
+        // about none of its words: they count as the entry's text.
+        for (const std::string& word : id) {
+            counter.Count(word, true);
+        }
+        for (const std::string& word : shown) {
+            counter.Count(word, false);
+        }
+    } else {
+        ForEachFoldedWord(section.heading,
+                          [&](std::string_view word) { counter.Count(word, true); });
+    }
+    ForEachFoldedWord(section.text, [&](std::string_view word) { counter.Count(word, false); });
+    ForEachFoldedWord(description, [&](std::string_view word) { counter.Count(word, false); });
+    if (indexed.heading_words + indexed.text_words == 0) {
+        return std::nullopt;  // nothing to find
+    }
+    indexed.link_share =
+        section.text.empty() ? 0.0 : static_cast<double>(section.link_bytes) / section.text.size();
+    AppendJsonString(indexed.text_values, section.level == kLinkedTermLevel
+                                              ? TermLabel(section.heading)
+                                              : section.heading);
+    indexed.text_values.push_back(',');
+    AppendJsonString(indexed.text_values, section.id);
+    indexed.text_values.push_back(',');
+    AppendJsonString(indexed.text_values,
+                     Utf8Prefix(section.text, TextIndexWriter::kMaxSectionCharacters));
+    indexed.has_visible_text = HasVisibleText(section.text);
+    return indexed;
+}
+
+}  // namespace
+
+IndexedPage IndexPage(const PageText& page) {
+    IndexedPage indexed;
+    indexed.lang = page.lang;
+    const auto add = [&](int number, const PageSection& section, std::string_view description) {
+        if (std::optional<IndexedPage::Section> found =
+                IndexSection(number, section, description)) {
+            indexed.sections.push_back(std::move(*found));
+        }
+    };
     if (page.sections.empty()) {
         // The description alone: searched as the text of a section 0 that shows nothing.
         if (!page.description.empty()) {
-            AddSection(item, 0, PageSection{}, page.description);
+            add(0, PageSection{}, page.description);
         }
-        return;
+        return indexed;
     }
     for (std::size_t i = 0; i < page.sections.size(); ++i) {
-        AddSection(item, static_cast<int>(i), page.sections[i],
-                   i == 0 ? std::string_view(page.description) : std::string_view());
+        add(static_cast<int>(i), page.sections[i],
+            i == 0 ? std::string_view(page.description) : std::string_view());
+    }
+    return indexed;
+}
+
+void TextIndexWriter::AddPage(int item, const PageText& page) {
+    AddIndexedPage(item, IndexPage(page));
+}
+
+void TextIndexWriter::AddIndexedPage(int item, const IndexedPage& page) {
+    ++page_count_;
+    NoteLanguage(page.lang);
+    for (const IndexedPage::Section& section : page.sections) {
+        sections_.push_back(
+            {item, section.number, section.heading_words, section.text_words, section.link_share});
+        PostSection(static_cast<std::uint32_t>(sections_.size() - 1), section.words);
+        AddText(item, section);
     }
 }
 
@@ -244,82 +339,26 @@ void TextIndexWriter::NoteLanguage(const std::string& lang) {
     }
 }
 
-void TextIndexWriter::AddSection(int item, int number, const PageSection& section,
-                                 std::string_view description) {
-    std::uint32_t heading_words = 0;
-    std::uint32_t text_words = 0;
-    const std::vector<std::string> id =
-        section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
-    const std::vector<std::string> shown =
-        id.empty() ? std::vector<std::string>() : FoldedWords(section.heading);
-    if (IdNamesTerm(id, shown)) {
-        // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
-        // name a reader searches for, and what the entry is about. What it shows is a signature
-        // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
-        // about none of its words: they count as the entry's text.
-        for (const std::string& word : id) {
-            CountWord(word, true, heading_words);
+void TextIndexWriter::PostSection(std::uint32_t section,
+                                  const std::vector<IndexedPage::Word>& section_words) {
+    for (const IndexedPage::Word& counted : section_words) {
+        auto found = word_numbers_.find(std::string_view(counted.text));
+        if (found == word_numbers_.end()) {
+            found = word_numbers_.emplace(counted.text, words_.size()).first;
+            words_.emplace_back().text = counted.text;
         }
-        for (const std::string& word : shown) {
-            CountWord(word, false, text_words);
-        }
-    } else {
-        ForEachFoldedWord(section.heading,
-                          [&](std::string_view word) { CountWord(word, true, heading_words); });
-    }
-    ForEachFoldedWord(section.text,
-                      [&](std::string_view word) { CountWord(word, false, text_words); });
-    ForEachFoldedWord(description,
-                      [&](std::string_view word) { CountWord(word, false, text_words); });
-    if (heading_words + text_words == 0) {
-        return;  // nothing to find
-    }
-    const double link_share =
-        section.text.empty() ? 0.0 : static_cast<double>(section.link_bytes) / section.text.size();
-    sections_.push_back({item, number, heading_words, text_words, link_share});
-    PostSection(static_cast<std::uint32_t>(sections_.size() - 1));
-    AddText(item, number, section);
-}
-
-void TextIndexWriter::CountWord(std::string_view word, bool in_heading, std::uint32_t& words) {
-    ++words;
-    if (word.size() > kMaxWordBytes) {
-        return;
-    }
-    auto found = word_numbers_.find(word);
-    if (found == word_numbers_.end()) {
-        found = word_numbers_.emplace(std::string(word), words_.size()).first;
-        words_.emplace_back().text = word;
-    }
-    Word& counted = words_[found->second];
-    if (counted.text_count + counted.heading_count == 0) {
-        section_words_.push_back(found->second);
-    }
-    ++(in_heading ? counted.heading_count : counted.text_count);
-}
-
-void TextIndexWriter::PostSection(std::uint32_t section) {
-    for (const std::uint32_t number : section_words_) {
-        Word& word = words_[number];
+        Word& word = words_[found->second];
         AppendVarint(word.packed_postings, section - word.last_section);
-        AppendVarint(word.packed_postings, word.text_count);
-        AppendVarint(word.packed_postings, word.heading_count);
+        AppendVarint(word.packed_postings, counted.text_count);
+        AppendVarint(word.packed_postings, counted.heading_count);
         word.last_section = section;
-        word.occurrences += word.text_count + word.heading_count;
-        word.text_count = 0;
-        word.heading_count = 0;
+        word.occurrences += counted.text_count + counted.heading_count;
     }
-    section_words_.clear();
 }
 
-void TextIndexWriter::AddText(int item, int number, const PageSection& section) {
-    std::string values = std::to_string(item) + "," + std::to_string(number) + ",";
-    AppendJsonString(
-        values, section.level == kLinkedTermLevel ? TermLabel(section.heading) : section.heading);
-    values.push_back(',');
-    AppendJsonString(values, section.id);
-    values.push_back(',');
-    AppendJsonString(values, Utf8Prefix(section.text, kMaxSectionCharacters));
+void TextIndexWriter::AddText(int item, const IndexedPage::Section& section) {
+    std::string values = std::to_string(item) + "," + std::to_string(section.number) + ",";
+    values += section.text_values;
     // A section without text (a title straight followed by a subheading, or section 0 holding
     // the description alone) shows its excerpt from the next text of its page: they share a
     // piece, so that its result loads one piece and always finds that text. A long run of
@@ -330,9 +369,9 @@ void TextIndexWriter::AddText(int item, int number, const PageSection& section) 
     if (!text_piece_.empty() && !joined_to_previous && size_after > kTextPieceBytes) {
         WriteTextPiece();
     }
-    item_without_text_ = HasVisibleText(section.text) ? 0 : item;
+    item_without_text_ = section.has_visible_text ? 0 : item;
     if (text_piece_.empty()) {
-        RouteTextPiece(item, number);
+        RouteTextPiece(item, section.number);
     } else {
         text_piece_.push_back(',');
     }

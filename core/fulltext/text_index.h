@@ -13,6 +13,39 @@
 
 namespace tolvane {
 
+// A page as the index takes it, made from its text apart from the writer (on a thread that
+// reads pages, IndexPage), so that the writer only merges it: each section that holds a word,
+// with its words counted and its text written as the text pieces hold it.
+struct IndexedPage {
+    struct Word {
+        std::string text;  // folded, at most TextIndexWriter::kMaxWordBytes
+        std::uint32_t text_count = 0;
+        std::uint32_t heading_count = 0;
+    };
+    struct Section {
+        int number = 0;                   // the section's number in its page
+        std::uint32_t heading_words = 0;  // words in the heading, long ones too
+        std::uint32_t text_words = 0;     // and in the text (with the description for 0)
+        double link_share = 0;            // of the text's bytes, those inside links
+        std::vector<Word> words;          // each once, in the order they first stand
+        std::string text_values;          // "heading","id","text" as JSON, as a text piece
+        bool has_visible_text = false;
+    };
+    std::string lang;
+    std::vector<Section> sections;  // in page order
+};
+
+// Looks words up in a map by a view, without making a string of it.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const {
+        return std::hash<std::string_view>()(word);
+    }
+};
+
+// `page` as the index takes it (docs/full-text-index.md, "Words" and "Text pieces").
+IndexedPage IndexPage(const PageText& page);
+
 // The full-text index of the pages the items link to, written into the folder "tolvane-index/"
 // beside the three files, as docs/full-text-index.md lays it out: word pieces, text pieces and
 // the manifest that names them, all in a folder new to this build, "b" + 12 hex digits, which
@@ -39,12 +72,17 @@ class TextIndexWriter {
     // UTF-8 whatever the encoding of the page that loads it (from file://, a page without a
     // declared charset is read as Windows-1252, and so would its scripts be).
     static constexpr std::string_view kFileStart = "\xEF\xBB\xBFtolvaneIndexPart(\"";
+    // The pieces' sizes weigh the number of files a site gets (many hosts upload a site file by
+    // file, some limit the count) against the bytes a query loads. On the Python docs (530
+    // pages), these give 1.05 files a page, and a first query with its ten excerpts loads 164 KB
+    // gzipped (Pagefind's: 457 KB); pieces of 16 and 2 KB gave 9.4 files a page and 72 KB. On
+    // 10,000 generated pages, 1.33 files a page.
     // Word pieces are cut after about this many bytes.
-    static constexpr std::size_t kPieceBytes = 16 * 1024;
-    // Text pieces after about this many: a result loads one for its excerpt, so they are small.
-    // A section never spans two text pieces, and a section without text shares its piece with
-    // the next section of its page.
-    static constexpr std::size_t kTextPieceBytes = 2 * 1024;
+    static constexpr std::size_t kPieceBytes = 32 * 1024;
+    // Text pieces after about this many: a result loads one for its excerpt. A section never
+    // spans two text pieces, and a section without text shares its piece with the next section
+    // of its page.
+    static constexpr std::size_t kTextPieceBytes = 24 * 1024;
     // Sections without text join the next section's piece up to this size (then a result of
     // one of them shows no excerpt rather than load a huge piece).
     static constexpr std::size_t kMostJoinedTextPieceBytes = 4 * kTextPieceBytes;
@@ -69,6 +107,8 @@ class TextIndexWriter {
     // Adds the text of the page of item `item` (from 1; larger than the item of the page added
     // before).
     void AddPage(int item, const PageText& page);
+    // The same for a page IndexPage made.
+    void AddIndexedPage(int item, const IndexedPage& page);
     int PageCount() const { return page_count_; }
 
     // Writes the last pieces and the manifest into the build's folder, and puts everything on
@@ -97,16 +137,6 @@ class TextIndexWriter {
         std::string packed_postings;
         std::uint32_t last_section = 0;
         std::uint64_t occurrences = 0;
-        // Its counts in the section being added.
-        std::uint32_t text_count = 0;
-        std::uint32_t heading_count = 0;
-    };
-    // Looks words up by a view, without making a string of it.
-    struct WordHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view word) const {
-            return std::hash<std::string_view>()(word);
-        }
     };
     struct SectionWords {
         int item;
@@ -116,12 +146,9 @@ class TextIndexWriter {
         double link_share;  // of the text's bytes, those inside links
     };
 
-    void AddSection(int item, int number, const PageSection& section, std::string_view description);
-    // Counts `word` in the section being added; its number of words goes up by one.
-    void CountWord(std::string_view word, bool in_heading, std::uint32_t& words);
-    // The postings of the section being added, appended to its words'.
-    void PostSection(std::uint32_t section);
-    void AddText(int item, int number, const PageSection& section);
+    // The postings of the section just added (sections_[section]), appended to its words'.
+    void PostSection(std::uint32_t section, const std::vector<IndexedPage::Word>& section_words);
+    void AddText(int item, const IndexedPage::Section& section);
     void NoteLanguage(const std::string& lang);
     // Notes in the routing where a text piece starting with section `number` of `item` begins.
     void RouteTextPiece(int item, int number);
@@ -145,7 +172,6 @@ class TextIndexWriter {
     std::optional<std::string> lang_;  // the one language so far; "" once two disagree
     std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> word_numbers_;
     std::vector<Word> words_;
-    std::vector<std::uint32_t> section_words_;  // the words of the section being added
     std::vector<SectionWords> sections_;
     // The text piece being filled: its values and number.
     std::string text_piece_;

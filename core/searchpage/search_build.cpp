@@ -174,10 +174,16 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
         }
         StopIfCancelled();
     };
-    ReadPagesInOrder(
-        pages, make_page_reader_ ? *make_page_reader_ : SitePageReaders(cache ? &*cache : nullptr),
-        [&](const PageToRead& page, const PageText& text) {
-            index.AddPage(page.item, text);
+    const PageTextReaderMaker make_reader =
+        make_page_reader_ ? *make_page_reader_ : SitePageReaders(cache ? &*cache : nullptr);
+    // The pages' words are counted on the reading threads; the writer only merges them.
+    ReadInOrder<IndexedPage>(
+        pages,
+        [&make_reader] {
+            return [read = make_reader()](const PageToRead& page) { return IndexPage(read(page)); };
+        },
+        [&](const PageToRead& page, const IndexedPage& indexed) {
+            index.AddIndexedPage(page.item, indexed);
             one_done();
         },
         [&](const PageToRead& page, const Error& error) {

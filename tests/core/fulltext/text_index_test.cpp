@@ -394,15 +394,20 @@ TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
 TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
     TempFolder target;
     TextIndexWriter index(target.path());
-    const std::string filler(TextIndexWriter::kTextPieceBytes - 200, 'x');
+    // A section keeps at most kMaxSectionCharacters of text: the filler and the part's text
+    // together go past a piece.
+    const std::string filler(
+        std::min(TextIndexWriter::kTextPieceBytes - 200, TextIndexWriter::kMaxSectionCharacters),
+        'x');
+    const std::string part(TextIndexWriter::kTextPieceBytes / 4, 'y');
     for (int item = 1; item <= 4; ++item) {
         // Each page fills most of a piece, so that its later sections would start the next.
-        index.AddPage(item, PageText{"",
-                                     "described",
-                                     {Section(0, "", "", item % 2 == 0 ? filler : ""),
-                                      Section(1, "Title", "top", ""),
-                                      Section(2, "Part", "s1", std::string(500, 'y')),
-                                      Section(2, "Last", "end", "")}});
+        index.AddPage(item,
+                      PageText{"",
+                               "described",
+                               {Section(0, "", "", item % 2 == 0 ? filler : ""),
+                                Section(1, "Title", "top", ""), Section(2, "Part", "s1", part),
+                                Section(2, "Last", "end", "")}});
     }
     Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
@@ -488,7 +493,9 @@ TEST(TextIndexTest, HeadingsWithoutTextStayInPiecesOfBoundedSize) {
     TempFolder target;
     TextIndexWriter index(target.path());
     PageText page{"", "", {Section(0, "", "", "")}};
-    for (int k = 1; k <= 5000; ++k) {
+    // About 30 bytes each: enough for a dozen joined pieces or more.
+    const int headings = static_cast<int>(12 * TextIndexWriter::kMostJoinedTextPieceBytes / 20);
+    for (int k = 1; k <= headings; ++k) {
         page.sections.push_back(Section(2, "Heading " + std::to_string(k), "", ""));
     }
     page.sections.push_back(Section(2, "Last", "", "The only text of the page."));

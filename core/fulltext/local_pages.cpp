@@ -102,6 +102,11 @@ namespace {
 // "Tolvane Project" before the first export, and the system would not go through it); nothing
 // for a link that names no web page's file.
 std::optional<std::string> PagePathOfLink(std::string_view link, const std::string& link_folder) {
+    // The commonest links of a long list ("https://...") name no file: told at once.
+    if (link.empty() || link[0] == '/' || link[0] == '\\' ||
+        (HasScheme(link) && !StartsWithNoCase(link, "file:"))) {
+        return std::nullopt;
+    }
     const std::string address = AddressOf(link);
     const std::string path =
         std::filesystem::path(AddressedPath(address, link_folder)).lexically_normal().string();

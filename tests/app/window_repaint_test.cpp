@@ -12,16 +12,15 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/main_window.h"
 #include "gui/pages/preview_page.h"
 #include "tests/app/window_fakes.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/held_pages.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_widgets.h"
 
@@ -29,37 +28,6 @@ namespace tolvane {
 namespace {
 
 using testing::ClickByName;
-
-// Page readers that wait, each page, until the test lets them go on.
-class HeldReaders {
-  public:
-    PageTextReaderMaker Readers() {
-        return [this] {
-            return [this](const PageToRead&) {
-                std::unique_lock lock(mutex_);
-                ++waiting_;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return released_; });
-                return PageText{"en", "", {{0, "", "", "words"}}};
-            };
-        };
-    }
-    void WaitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_ > 0; });
-    }
-    void Release() {
-        const std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int waiting_ = 0;
-    bool released_ = false;
-};
 
 // How many pixels of `image` are of `color`.
 int PixelsOf(const QImage& image, QColor color) {
@@ -85,7 +53,7 @@ TEST(WindowRepaintOnXTest, AWindowUncoveredWhileABuildRunsIsDrawnAgain) {
     SearchBuilder& builder = window.Preview().Builder();
     builder.SetProgramFolder(program.path());
     builder.SetLinkFolder(program / "site/Tolvane Project/");
-    HeldReaders held;
+    testing::HeldPages held;
     builder.SetPageTextReaders(held.Readers());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

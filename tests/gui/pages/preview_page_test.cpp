@@ -24,6 +24,7 @@
 #include "core/files/paths.h"
 #include "gui/widgets/style_chooser.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/held_pages.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/qt_widgets.h"
 #include "tests/support/service_fakes.h"
@@ -395,45 +396,6 @@ TEST_F(PreviewPageTest, PagesLeftOutOfTheFullTextAreNamed) {
     EXPECT_TRUE(messages.errors.empty()) << messages.errors.front();
 }
 
-// A page reader that holds each page until the test lets it go, so that a build is caught
-// while it runs.
-class HeldPages {
-  public:
-    PageTextReaderMaker Readers() {
-        return [this] {
-            return [this](const PageToRead&) {
-                std::unique_lock lock(mutex_);
-                ++waiting_;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return released_; });
-                return PageText{"en", "", {{0, "", "", "Held text"}}};
-            };
-        };
-    }
-    // Waits until a reader holds a page.
-    void WaitUntilHeld() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_ > 0; });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    // Holds pages again, for the next build.
-    void HoldAgain() {
-        std::lock_guard lock(mutex_);
-        waiting_ = 0;
-        released_ = false;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int waiting_ = 0;
-    bool released_ = false;
-};
-
 class RunningBuildTest : public PreviewPageTest {
   protected:
     void SetUp() override {
@@ -452,7 +414,7 @@ class RunningBuildTest : public PreviewPageTest {
         QCoreApplication::processEvents();
     }
 
-    HeldPages held;
+    testing::HeldPages held;
 };
 
 // While a build reads the pages, the page answers: a field takes typing, the progress line shows

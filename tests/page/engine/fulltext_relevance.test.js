@@ -76,6 +76,38 @@ const RULES = [
   ], "shed", ["Garden shed"]],
 ];
 
+// The caption's bonuses, each on captions alike in all but what it rewards (the same words at the
+// same places, the same rarity), so that without it the list's order would stand: a site with
+// one page, so that the full-text ranking applies.
+const CAPTION_RULES = [
+  ["a caption holding the query as a phrase counts more", [
+    ["Other", [["Intro", FILLER]]],
+    ["Car red", null],
+    ["Red car", null],
+  ], "red car", ["Red car", "Car red"]],
+  ["a caption the words fill counts more than a longer one", [
+    ["Other", [["Intro", FILLER]]],
+    ["Red car with many other words after it", null],
+    ["Red car", null],
+  ], "red car", ["Red car", "Red car with many other words after it"]],
+  ["a caption holding every word counts more than its words apart in caption and page", [
+    ["Other", [["Intro", FILLER]]],
+    ["Red", [["Car", "car car"]]],
+    ["Red carpets", null],
+  ], "red car", ["Red carpets", "Red"]],
+  ["a caption's word counts more than a page about it", [
+    ["Other", [["Intro", FILLER]]],
+    ["About", [["Kettle", "kettle"]]],
+    ["Kettle and other kitchen things in a long caption", null],
+  ], "kettle", ["Kettle and other kitchen things in a long caption", "About"]],
+];
+
+for (const [rule, entries, query, expected] of CAPTION_RULES) {
+  test(rule, async () => {
+    assert.deepEqual((await search(entries, query)).captions, expected);
+  });
+}
+
 for (const [rule, entries, query, expected] of RULES) {
   test(rule, async () => {
     assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");

@@ -2,11 +2,11 @@
 # read a page's text (core/site/ and core/text/) and of the HTML parser's version, so that a program
 # that reads pages otherwise never takes a text from a cache an earlier one wrote. Run as a script
 # at build time:
-#   cmake -DSOURCE_ROOT=<project> -DOUTPUT=<header> "-DPARSER=gumbo <version>" -P SourceDigest.cmake
+#   cmake -DSOURCE_ROOT=<project> -DOUTPUT=<header> "-DPARSER=gumbo <version>"
+#         "-DSOURCES=<file>|<file>|..." -P SourceDigest.cmake
+# (core/CMakeLists.txt lists the sources, and makes the header depend on them.)
 # The header is rewritten only when the digest changes.
-file(GLOB sources LIST_DIRECTORIES false
-    ${SOURCE_ROOT}/core/site/*.cpp ${SOURCE_ROOT}/core/site/*.h
-    ${SOURCE_ROOT}/core/text/*.cpp ${SOURCE_ROOT}/core/text/*.h ${SOURCE_ROOT}/core/text/*.inc)
+string(REPLACE "|" ";" sources "${SOURCES}")
 list(SORT sources)
 set(all "${PARSER}\n")
 foreach(source IN LISTS sources)

@@ -11,6 +11,7 @@
 
 #include "core/files/file_sink.h"
 #include "core/files/folders.h"
+#include "core/files/paths.h"
 #include "core/fulltext/page_reading_digest.h"
 #include "core/site/page_reader.h"
 #include "core/text/ascii.h"
@@ -251,14 +252,14 @@ std::optional<PageText> PageTextCache::Find(const std::string& path,
 }
 
 void PageTextCache::StartNewFile() {
+    const std::string folder = TrimToFolder(file_path_);
     try {
-        MakeFolderPath(file_path_.substr(0, file_path_.rfind('/') + 1), FolderAccess::kOwnerOnly);
+        MakeFolderPath(folder, FolderAccess::kOwnerOnly);
     } catch (const Error&) {
         return;  // no cache for this build
     }
     // Without a name until it is saved, readable by its owner alone: a build that is killed
     // leaves nothing behind. A file system without such files has no cache.
-    const std::string folder = file_path_.substr(0, file_path_.rfind('/') + 1);
     new_file_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (new_file_ >= 0) {
         Write(Header());
@@ -360,11 +361,15 @@ void PageTextCache::Abandon() {
 }
 
 PageTextReaderMaker SitePageReaders(PageTextCache* cache) {
+    if (cache == nullptr) {
+        return [] {
+            return [reader = std::make_shared<PageReader>()](const PageToRead& page) {
+                return reader->ReadText(page.path, page.identity);
+            };
+        };
+    }
     return [cache] {
         return [cache, reader = std::make_shared<PageReader>()](const PageToRead& page) {
-            if (cache == nullptr) {
-                return reader->ReadText(page.path, page.identity);
-            }
             const std::string_view bytes = reader->ReadPageBytes(page.path, page.identity);
             const PageFingerprint fingerprint = FingerprintOf(bytes);
             std::optional<PageText> text = cache->FindOrNothing(page.path, fingerprint);

@@ -21,8 +21,6 @@
 namespace tolvane {
 namespace {
 
-constexpr std::string_view kDigits =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 constexpr int kFormat = 4;
 
 // A JSON string of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, so every file is valid
@@ -200,9 +198,9 @@ void AppendIndexNumber(std::string& out, std::uint32_t number) {
         shift += 5;
     }
     for (; shift > 0; shift -= 5) {
-        out.push_back(kDigits[32 + ((number >> shift) & 31)]);
+        out.push_back(kIndexDigits[32 + ((number >> shift) & 31)]);
     }
-    out.push_back(kDigits[number & 31]);
+    out.push_back(kIndexDigits[number & 31]);
 }
 
 TextIndexWriter::TextIndexWriter(std::string target_folder)

@@ -199,8 +199,12 @@ void RemoveFormerIndexBuilds(const std::string& target_folder, std::string_view 
 // True for the name of a build's folder in tolvane-index/: "b" and 12 lower-case hex digits.
 bool IsBuildName(std::string_view name);
 
+// The digits of the index's numbers, each worth its place.
+inline constexpr std::string_view kIndexDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+
 // The numbers of the index's strings (docs/full-text-index.md, "Numbers in strings"): five bits
-// a digit, higher digits first, each digit but the last 32 higher.
+// a digit (kIndexDigits), higher digits first, each digit but the last 32 higher.
 void AppendIndexNumber(std::string& out, std::uint32_t number);
 
 // The manifest's "words": each of `words` (UTF-8) after the number of characters (code points)

@@ -277,9 +277,8 @@ void SearchBuilder::RemoveFormerIndexesLocked() {
 std::string SearchBuilder::IndexSources(const std::vector<PageToRead>& pages) {
     std::string sources;
     for (const PageToRead& page : pages) {
-        sources += std::to_string(page.item) + '\t' + page.path + '\t' +
-                   std::to_string(page.identity.device) + ':' +
-                   std::to_string(page.identity.inode) + ':' + FileStateOf(page.path) + '\n';
+        sources +=
+            std::to_string(page.item) + '\t' + page.path + '\t' + FileStateOf(page.path) + '\n';
     }
     return sources;
 }

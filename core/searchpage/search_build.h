@@ -170,8 +170,9 @@ class SearchBuilder {
     // BuildSearchFiles, with the relative links written from `link_base` (ScriptInputs).
     void BuildInto(const std::string& target_folder, const std::string& link_folder,
                    const std::string& link_base);
-    // What the index of `pages` was made from: each page's item, path, the file listed, and its
-    // state now (size and times: a change of its content or of its rights), one line each.
+    // What the index of `pages` was made from: each page's item, path and the state of its file
+    // (FileStateOf: which file, its size and times, so a change of its content or of its rights
+    // counts), one line each.
     static std::string IndexSources(const std::vector<PageToRead>& pages);
     // Whether the index this builder wrote last into `target_folder` holds `sources` as they
     // are now, and is still there.

@@ -106,4 +106,15 @@ void BackgroundBuild::TellPagesDone(int done, int total) {
     }
 }
 
+bool RanToItsEnd(std::exception_ptr error) {
+    if (!error) {
+        return true;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const BuildCancelled&) {
+        return false;
+    }
+}
+
 }  // namespace tolvane

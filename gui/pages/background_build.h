@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -72,5 +71,9 @@ class BackgroundBuild : public QObject {
     // that build); any number while the last one tidies.
     std::vector<Request> waiting_;
 };
+
+// What a build's Done was given: true when the build ran to its end, false when it was
+// cancelled; any other error is raised again, for the handler's guard to show.
+bool RanToItsEnd(std::exception_ptr error);
 
 }  // namespace tolvane

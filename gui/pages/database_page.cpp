@@ -312,12 +312,8 @@ void DatabasePage::EndScan(std::exception_ptr error, const ScanResult& result,
                            const std::vector<std::string>& last_drop) {
     scan_progress_->hide();
     RunGuarded(messages_, [&] {
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const BuildCancelled&) {
-                return;  // nothing added
-            }
+        if (!RanToItsEnd(error)) {
+            return;  // nothing added
         }
         const PagesAdded added = AddScannedPages(result.pages);
         if (!result.pages.empty() && site_scanned_) {

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <algorithm>
+#include <utility>
 
 #include "core/files/paths.h"
 #include "core/files/program_folders.h"
@@ -166,10 +166,8 @@ void PreviewPage::StartBuild(std::function<void()> build, bool exporting) {
 void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
     progress_line_->hide();
     builder_.SetProgress({});
-    std::vector<std::string> notices = std::move(snapshot_.notices);
-    snapshot_.notices.clear();
-    std::optional<std::string> address = std::move(snapshot_.address);
-    snapshot_.address.reset();
+    const std::vector<std::string> notices = std::exchange(snapshot_.notices, {});
+    const std::optional<std::string> address = std::exchange(snapshot_.address, std::nullopt);
     RunGuarded(messages_, [&] {
         for (const std::string& notice : notices) {
             ShowNotice(notice);
@@ -184,12 +182,8 @@ void PreviewPage::EndBuild(std::exception_ptr error, bool exporting) {
                 browser_.Navigate(*address);
             }
         }
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const BuildCancelled&) {
-                return;  // the former files stay; nothing to tell
-            }
+        if (!RanToItsEnd(error)) {
+            return;  // the former files stay; nothing to tell
         }
         TellSkippedPages(exporting);
         const PagesReport& report = builder_.LastPagesReport();

@@ -17,7 +17,6 @@
 #include "gui/widgets/browser_widget.h"
 #include "gui/widgets/page_frame.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 

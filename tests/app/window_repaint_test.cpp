@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -44,9 +45,7 @@ TEST(WindowRepaintOnXTest, AWindowUncoveredWhileABuildRunsIsDrawnAgain) {
     const testing::TempFolder program;
     testing::MakeShippedProgramFolder(program.path());
     std::filesystem::create_directories(program / "site/Tolvane Project");
-    std::FILE* page = std::fopen((program / "site/a.html").c_str(), "w");
-    std::fputs("<p>a</p>", page);
-    std::fclose(page);
+    testing::PutFile(program / "site/a.html", "<p>a</p>");
     testing::FakeServices fakes = testing::MakeFakeServices();
     MainWindow window(std::move(fakes.services));
     window.Items().SetItemLines(LineList{"../a.html=Alpha"});

@@ -44,21 +44,17 @@ class CommandRunTest : public ::testing::Test {
         PutFile(list_, "index.shtml=First record\r\nabout.html=About us\r\n");
     }
 
-    RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    // `on_terminal`: standard error taken for a terminal, which shows the progress line.
+    RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                  bool on_terminal = false) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunCommandLine(arguments, program_, in, out, err);
+        const int status = RunCommandLine(arguments, program_, in, out, err, on_terminal);
         return {status, out.str(), err.str()};
     }
-
-    // The same with standard error taken for a terminal, which shows the progress line.
     RunResult RunOnTerminal(const std::vector<std::string>& arguments) {
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunCommandLine(arguments, program_, in, out, err, true);
-        return {status, out.str(), err.str()};
+        return Run(arguments, "", true);
     }
 
     TempFolder dir_;

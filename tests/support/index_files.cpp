@@ -9,12 +9,10 @@
 #include "core/fulltext/text_index.h"
 #include "core/text/encodings.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/index_numbers.h"
 
 namespace tolvane::testing {
 namespace {
-
-constexpr std::string_view kDigits =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 
 // A parser of the JSON the index's files hold (no true, false or null there).
 class JsonParser {
@@ -132,42 +130,15 @@ IndexPart ReadIndexPart(const std::string& path) {
 }
 
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits) {
-    std::vector<std::uint32_t> numbers;
-    std::uint32_t number = 0;
-    for (const char digit : digits) {
-        const std::size_t value = kDigits.find(digit);
-        EXPECT_NE(value, std::string_view::npos) << "not a digit: " << digit;
-        number = number * 32 + (value & 31);
-        if (value < 32) {
-            numbers.push_back(number);
-            number = 0;
-        }
-    }
-    return numbers;
+    std::optional<std::vector<std::uint32_t>> numbers = ReadIndexNumbers(digits);
+    EXPECT_TRUE(numbers.has_value()) << "not the index's numbers: " << digits;
+    return numbers.value_or(std::vector<std::uint32_t>());
 }
 
 std::vector<std::string> DecodeFirstWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string before;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        const std::string_view entry = text.substr(start, end - start);
-        std::size_t digits = 0;
-        while (digits < entry.size() && kDigits.find(entry[digits]) >= 32) {
-            ++digits;
-        }
-        const std::vector<std::uint32_t> shared = DecodeIndexNumbers(entry.substr(0, digits + 1));
-        EXPECT_EQ(shared.size(), 1u) << entry;
-        std::size_t bytes = 0;
-        for (std::uint32_t characters = shared.empty() ? 0 : shared[0]; characters > 0;
-             --characters) {
-            NextCodePoint(before, bytes);
-        }
-        before = before.substr(0, bytes) + std::string(entry.substr(digits + 1));
-        words.push_back(before);
-        start = end + 1;
-    }
-    return words;
+    std::optional<std::vector<std::string>> words = ReadFirstWords(text);
+    EXPECT_TRUE(words.has_value()) << "not the manifest's words: " << text;
+    return words.value_or(std::vector<std::string>());
 }
 
 std::string IndexBuildOf(const std::string& target_folder) {

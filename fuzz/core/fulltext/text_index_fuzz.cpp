@@ -33,9 +33,11 @@
 #include "core/fulltext/text_index.h"
 #include "core/site/page_text.h"
 #include "core/site/text_encoding.h"
+#include "core/text/ascii.h"
 #include "core/text/word_folding.h"
 #include "fuzz/fuzz_rules.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/index_numbers.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ using tolvane::fuzz::CodePointsOf;
 using tolvane::fuzz::JsonValue;
 using tolvane::fuzz::Require;
 using tolvane::fuzz::WithInvalidUtf8Replaced;
+using tolvane::testing::ReadFirstWords;
+using tolvane::testing::ReadIndexNumbers;
 using Place = std::pair<std::uint32_t, std::uint32_t>;  // an item and a section of it
 
 constexpr std::size_t kMostInputBytes = 64 * 1024;
@@ -62,9 +66,6 @@ constexpr char kFieldsApart = '\x1F';
 // Items from 1 up: large ones take several digits in the index's numbers.
 constexpr std::uint32_t kMostItem = 1U << 30;
 constexpr std::size_t kMostItemStep = 1'000'000;
-constexpr std::string_view kFileStart = "\xEF\xBB\xBFtolvaneIndexPart(\"";
-constexpr std::string_view kDigits =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 
 struct FuzzedPage {
     int item = 0;
@@ -210,15 +211,6 @@ std::vector<std::string> SectionWords(const PageSection& section, std::string_vi
     return words;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 Expected ExpectedIndex(const std::vector<FuzzedPage>& pages) {
     static const PageSection kNoSection;
     Expected expected;
@@ -248,7 +240,7 @@ Expected ExpectedIndex(const std::vector<FuzzedPage>& pages) {
     for (const FuzzedPage& page : pages) {
         const auto item = static_cast<std::uint32_t>(page.item);
         if (!page.text.lang.empty()) {
-            const std::string lower = AsciiLower(page.text.lang);
+            const std::string lower = tolvane::AsciiLowerCase(page.text.lang);
             lang = !lang || *lang == lower ? lower : "";
         }
         if (page.text.sections.empty()) {
@@ -267,7 +259,7 @@ Expected ExpectedIndex(const std::vector<FuzzedPage>& pages) {
 
 // The value of the file `text` of part `part`: exactly one call, and nothing after it.
 JsonValue ReadIndexFile(std::string_view text, std::string_view part) {
-    const std::string start = std::string(kFileStart) + std::string(part) + "\", ";
+    const std::string start = std::string(TextIndexWriter::kFileStart) + std::string(part) + "\", ";
     Require(text.starts_with(start), "a file starts with the mark and a call naming its part");
     std::size_t at = start.size();
     std::optional<JsonValue> value = tolvane::fuzz::ReadJsonValue(text, at);
@@ -348,25 +340,12 @@ std::uint32_t WholeNumber(const JsonValue& value) {
     return static_cast<std::uint32_t>(number);
 }
 
-// The numbers written in the index's digits: five bits a digit, a digit of 32 or more carrying
-// on to the next.
+// The numbers written in the index's digits.
 std::vector<std::uint32_t> IndexNumbers(std::string_view digits) {
-    std::vector<std::uint32_t> numbers;
-    std::uint64_t number = 0;
-    bool open = false;
-    for (const char digit : digits) {
-        const std::size_t value = kDigits.find(digit);
-        Require(value != std::string_view::npos, "numbers are written in the index's digits");
-        number = number * 32 + (value & 31);
-        Require(number <= std::numeric_limits<std::uint32_t>::max(), "a number fits 32 bits");
-        open = value >= 32;
-        if (!open) {
-            numbers.push_back(static_cast<std::uint32_t>(number));
-            number = 0;
-        }
-    }
-    Require(!open, "the last number of a string is whole");
-    return numbers;
+    std::optional<std::vector<std::uint32_t>> numbers = ReadIndexNumbers(digits);
+    Require(numbers.has_value(),
+            "numbers are written in the index's digits, each whole and within 32 bits");
+    return std::move(*numbers);
 }
 
 std::size_t CodePointCount(std::string_view text) {
@@ -514,27 +493,13 @@ void CheckRoutes(const Build& build, const std::vector<Place>& firsts, std::stri
     check(routes, route_firsts);
 }
 
-// The manifest's "words": each entry the characters it shares with the entry before (a number)
-// and the characters after them, the entries apart by blanks.
+// The manifest's "words" decoded.
 std::vector<std::string> FirstWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::u32string before;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        const std::string_view entry = text.substr(start, end - start);
-        std::size_t digits = 0;
-        while (digits < entry.size() && kDigits.find(entry[digits]) >= 32) {
-            ++digits;
-        }
-        Require(digits < entry.size(), "a first word starts with the characters it shares");
-        const std::vector<std::uint32_t> shared = IndexNumbers(entry.substr(0, digits + 1));
-        Require(shared.size() == 1 && shared[0] <= before.size(),
-                "a first word shares no more than the word before has");
-        before = before.substr(0, shared[0]) + CodePointsOf(entry.substr(digits + 1));
-        words.push_back(tolvane::fuzz::Utf8Of(before));
-        start = end + 1;
-    }
-    return words;
+    std::optional<std::vector<std::string>> words = ReadFirstWords(text);
+    Require(
+        words.has_value(),
+        "each first word starts with the characters it shares, no more than the word before has");
+    return std::move(*words);
 }
 
 // The shortest start of `word`, in characters, that comes after `before`.

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +15,8 @@ namespace tolvane {
 namespace {
 
 using testing::FolderListing;
+using testing::GetFile;
+using testing::PutFile;
 using testing::TempFolder;
 
 constexpr std::string_view kSite = "/srv/site";
@@ -94,8 +94,7 @@ TEST_F(PageTextCacheTest, ADamagedFileIsAnEmptyCache) {
     const std::vector<std::pair<std::string, std::string>> pages = {
         {"/srv/site/a.html", "alpha alpha alpha"}, {"/srv/site/b.html", "beta beta beta"}};
     Build(pages);
-    std::ifstream file(CacheFile(), std::ios::binary);
-    const std::string good{std::istreambuf_iterator<char>(file), {}};
+    const std::string good = GetFile(CacheFile());
     const std::size_t a_record = good.find("/srv/site/a.html");
     const std::size_t b_text = good.find("more beta");
     const std::size_t directory = good.rfind("/srv/site/a.html");
@@ -123,7 +122,7 @@ TEST_F(PageTextCacheTest, ADamagedFileIsAnEmptyCache) {
         {"something else", std::string(4096, 'x'), false, false},
     };
     for (const Case& c : cases) {
-        std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc) << c.bytes;
+        PutFile(CacheFile(), c.bytes);
         EXPECT_EQ(Found(pages[0].first, pages[0].second).has_value(), c.a_found) << c.name;
         EXPECT_EQ(Found(pages[1].first, pages[1].second).has_value(), c.b_found) << c.name;
     }
@@ -134,7 +133,7 @@ TEST_F(PageTextCacheTest, ADamagedFileIsAnEmptyCache) {
 
 // A cache folder that cannot be made (a file in its place) only means no cache.
 TEST_F(PageTextCacheTest, ACacheThatCannotBeWrittenIsNoCache) {
-    std::ofstream(temp_ / "cache") << "a file, not a folder";
+    PutFile(temp_ / "cache", "a file, not a folder");
     PageTextCache cache(cache_folder_, std::string(kSite));
     cache.Keep("/srv/site/a.html", FingerprintOf("alpha"), TextSaying("alpha"));
     cache.Save();
@@ -152,13 +151,13 @@ TEST_F(PageTextCacheTest, SiteReadersParseOnlyPagesWhoseBytesChanged) {
         cache.Save();
         return text;
     };
-    std::ofstream(path) << "<title>T</title><p>first words</p>";
+    PutFile(path, "<title>T</title><p>first words</p>");
     ASSERT_EQ(read_page().sections.at(0).text, "first words");
     // The cache's record stands in for the page while its bytes are the same...
     Build({{path, "<title>T</title><p>first words</p>"}});
     EXPECT_EQ(read_page(), TextSaying("<title>T</title><p>first words</p>"));
     // ...and no longer once they change, the same size as before.
-    std::ofstream(path) << "<title>T</title><p>other words</p>";
+    PutFile(path, "<title>T</title><p>other words</p>");
     EXPECT_EQ(read_page().sections.at(0).text, "other words");
     EXPECT_EQ(Found(path, "<title>T</title><p>other words</p>")->sections.at(0).text,
               "other words");

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QSignalSpy>
-#include <QTimer>
+#include <QTest>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -32,17 +30,6 @@ class Gate {
     bool open_ = false;
 };
 
-// Runs the event loop until `done` holds (or a minute passes).
-bool ProcessEventsUntil(const std::function<bool()>& done) {
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.start(60'000);
-    while (!done() && limit.isActive()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return done();
-}
-
 // A build ends for the window (Done) before its thread tidies; builds asked for while it tidies
 // wait for it, each in turn: the first starts, and the second replaces it as it would a running
 // build.
@@ -69,7 +56,7 @@ TEST(BackgroundBuildTest, BuildsAskedForWhileTheLastTidiesWaitForIt) {
                                 : BackgroundBuild::Tidy());
     };
     request("first", true);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return events.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, 60'000));
     EXPECT_EQ(events, (std::vector<std::string>{"prepare first", "done first"}));
     EXPECT_FALSE(background.Running()) << "only tidying";
 
@@ -77,7 +64,7 @@ TEST(BackgroundBuildTest, BuildsAskedForWhileTheLastTidiesWaitForIt) {
     request("third", false);
     EXPECT_TRUE(background.Running()) << "two builds wait";
     tidy_gate.Open();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !background.Running(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !background.Running(); }, 60'000));
     EXPECT_EQ(events, (std::vector<std::string>{"prepare first", "done first", "prepare second",
                                                 "done second", "prepare third", "done third"}));
     const std::lock_guard lock(mutex);

@@ -15,9 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 

@@ -218,9 +218,16 @@ namespace {
 
 // Counts the words of one section as IndexPage keeps them: each once, in the order they first
 // stand, with its counts; a word longer than kMaxWordBytes counts in the section's length only.
+// Where each word of the section being counted stands in its words: one map for a page's
+// sections, emptied for each (its buckets kept).
+using WordPlaces = std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>>;
+
 class SectionWordCounter {
   public:
-    explicit SectionWordCounter(IndexedPage::Section& section) : section_(section) {}
+    SectionWordCounter(IndexedPage::Section& section, WordPlaces& numbers)
+        : section_(section), numbers_(numbers) {
+        numbers_.clear();
+    }
     void Count(std::string_view word, bool in_heading) {
         ++(in_heading ? section_.heading_words : section_.text_words);
         if (word.size() > TextIndexWriter::kMaxWordBytes) {
@@ -237,16 +244,16 @@ class SectionWordCounter {
 
   private:
     IndexedPage::Section& section_;
-    std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>> numbers_;
+    WordPlaces& numbers_;
 };
 
 // The section `number` of a page (with the page's description for section 0) as the index
 // takes it; nothing when it holds no word.
 std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& section,
-                                                 std::string_view description) {
+                                                 std::string_view description, WordPlaces& places) {
     IndexedPage::Section indexed;
     indexed.number = number;
-    SectionWordCounter counter(indexed);
+    SectionWordCounter counter(indexed, places);
     const std::vector<std::string> id =
         section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
     const std::vector<std::string> shown =
@@ -290,9 +297,10 @@ std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& 
 IndexedPage IndexPage(const PageText& page) {
     IndexedPage indexed;
     indexed.lang = page.lang;
+    WordPlaces places;
     const auto add = [&](int number, const PageSection& section, std::string_view description) {
         if (std::optional<IndexedPage::Section> found =
-                IndexSection(number, section, description)) {
+                IndexSection(number, section, description, places)) {
             indexed.sections.push_back(std::move(*found));
         }
     };

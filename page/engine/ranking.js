@@ -14,26 +14,22 @@ var MATCH = { NONE: 0, INSIDE: 1, WORD_START: 2, WHOLE_WORD: 3, EXCLUDED: 4 };
 var TIER_PHRASE = 0, TIER_WHOLE_WORDS = 1, TIER_WORD_STARTS = 2, TIER_INSIDE = 3;
 var ONE_WORD_TIERS = [-1, TIER_INSIDE, TIER_WORD_STARTS, TIER_PHRASE];  // by MATCH, for one word
 
-// Within a tier, a text scores for each group its weight times (WORD_KIND for a whole word,
-// half of it for a word start, nothing inside a word; plus up to 1 for standing near the
-// start), up to COVERAGE for the share of the text that the groups cover, and up to
-// QUERY_ORDER for neighbouring groups side by side in the query's order (half of it for in
-// order).
-var WORD_KIND = 4;
-var NEAR_START = 16;   // folded characters before a group that halve its nearness
-var COVERAGE = 1.5;
-var QUERY_ORDER = 1.5;
+// Within a tier, a text scores for each group its weight times (RANKING.captions.wholeWord for
+// a whole word, half of it for a word start, nothing inside a word; plus up to 1 for standing
+// near the start), up to RANKING.captions.coverage for the share of the text that the groups
+// fill, and up to RANKING.captions.queryOrder for neighbouring groups side by side in the
+// query's order (half of it for in order).
 
 // What a group adds to a score when it matches as `kind` at folded place `at`.
 function groupScore(group, kind, at) {
-  return group.weight * (WORD_KIND / 2 * (kind - MATCH.INSIDE) + NEAR_START / (NEAR_START + at));
+  return group.weight * (RANKING.captions.wholeWord / 2 * (kind - MATCH.INSIDE) + nearness(at));
 }
 
 // A group's weight: higher the rarer it is in the list.
 function weigh(plan) {
   var count = itemCount();
   plan.groups.forEach(function (group) {
-    group.weight = Math.log(1 + count / (1 + wordFrequency(group)));
+    group.weight = rarity(count, wordFrequency(group));
   });
 }
 
@@ -93,9 +89,9 @@ function judgeText(plan, i, t, known) {
     if (g > 0) inOrder += t.indexOf(plan.pairs[g - 1]) >= 0 ? 1 : at > previousAt ? 0.5 : 0;
     previousAt = at;
   }
-  if (groups.length) score += COVERAGE * Math.min(1, covered / (t.length - 2));
+  if (groups.length) score += RANKING.captions.coverage * filledShare(covered, t.length);
   if (groups.length > 1) {
-    score += QUERY_ORDER * inOrder / (groups.length - 1);
+    score += RANKING.captions.queryOrder * inOrder / (groups.length - 1);
     if (t.indexOf(plan.phrase) >= 0) tier = TIER_PHRASE;
     else if (tier === TIER_PHRASE) tier = TIER_WHOLE_WORDS;
   }
@@ -173,7 +169,7 @@ function takeMarked(plan, tiers, range, unwanted) {
     if (kind === MATCH.EXCLUDED || unwanted.length && holdsAny(index.folded[i], unwanted)) continue;
     // starts[i + 1] - starts[i] is the length of folded[i] and its line break.
     scores[i] = groupScore(group, kind, itemPlacesFound[i]) +
-      COVERAGE * Math.min(1, group.text.length / (starts[i + 1] - starts[i] - 3));
+      RANKING.captions.coverage * filledShare(group.text.length, starts[i + 1] - starts[i] - 1);
     tiers[ONE_WORD_TIERS[kind]].push(i);
   }
 }

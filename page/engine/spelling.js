@@ -31,7 +31,7 @@ function nearStart(word, candidate) {
 
 // Words in quotes are taken as typed: no other spelling stands in for them.
 function canBeNear(group) {
-  return group.single && !group.quoted && group.text.length >= 3;
+  return group.single && !group.quoted && group.text.length >= RANKING.slips.shortestWord;
 }
 
 // What satisfies each group in a search for similar spellings: its own text anywhere, or a
@@ -90,15 +90,11 @@ function findNear(plan) {
   return found;
 }
 
-// A query word that starts no word of the list is taken for a slip when a word one edit away
-// occurs at least this often.
-var COMMON_WORD = 3;
-
 // The most frequent word of the list one edit away from a group that starts no word there,
-// when that word is common; or null.
+// when that word is common (RANKING.captions.commonSpelling); or null.
 function commonSpelling(group) {
   if (!canBeNear(group)) return null;
-  var known = allWords(), best = null, bestCount = COMMON_WORD - 1;
+  var known = allWords(), best = null, bestCount = RANKING.captions.commonSpelling - 1;
   if (nextItemWith(group.start, 1) <= itemCount()) return null;
   for (var w = 0; w < known.length; w++) {
     if (index.wordCounts[w] > bestCount && withinOneEdit(group.text, known[w])) {
@@ -109,13 +105,18 @@ function commonSpelling(group) {
   return best;
 }
 
-// The plan with its slips replaced by common spellings, or null when it has none. `typed` is
-// the raw query with each replaced word in quotes: the same search, exactly as typed.
+// The plan with its slips replaced by common spellings, or null when it has none.
 function respelled(plan) {
-  var changed = false, typed = plan.raw;
-  var groups = plan.groups.map(function (group) { return group; });
+  return withWordsReplaced(plan, commonSpelling);
+}
+
+// The plan with the words that wordFor(group, g) gives in place of its groups (null keeps a
+// group), or null when it gives none. `typed` is the raw query with each replaced word in
+// quotes: the same search, exactly as typed.
+function withWordsReplaced(plan, wordFor) {
+  var changed = false, typed = plan.raw, groups = plan.groups.slice();
   for (var g = groups.length - 1; g >= 0; g--) {
-    var word = commonSpelling(groups[g]);
+    var word = wordFor(groups[g], g);
     if (word === null) continue;
     changed = true;
     groups[g] = makeGroup(word, false, groups[g].span);
@@ -123,8 +124,7 @@ function respelled(plan) {
       "\"" + typed.slice(groups[g].span[1]);
   }
   if (!changed) return null;
-  return withPhrases({ raw: groups.map(function (group) { return group.text; }).join(" "),
-    groups: groups, excluded: plan.excluded, typed: typed });
+  return withPhrases({ raw: textsOf(groups).join(" "), groups: groups, excluded: plan.excluded, typed: typed });
 }
 
 // The items that match `fixed` but not `plan`, by tier.

@@ -1,20 +1,14 @@
-// Excerpts and section links under a result: about EXCERPT_WORDS words of the page's best
-// section, the stretch that holds the most of the query's words, with those words marked, and
-// links to the page's best sections when several hold the query's words. Text from the pages
-// only ever goes in as text nodes.
+// Excerpts and section links under a result: about RANKING.excerpt.words words of the page's
+// best section, the stretch that holds the most of the query's words, with those words marked,
+// and links to the page's best sections when several hold the query's words. Text from the
+// pages only ever goes in as text nodes.
 
-var EXCERPT_WORDS = 30;
-var EXCERPT_CHARS = 200;   // the stretch of text, about EXCERPT_WORDS words, that the marks are counted in
-var EXCERPT_LENGTH = 300;  // the most characters an excerpt shows, which its words of prose never take
 // A run of letters longer than an excerpt (base64 in <pre>, Chinese without punctuation) counts a
 // word for each RUN_PIECE of its characters, and an excerpt is cut between them.
-var RUN_PIECE = EXCERPT_LENGTH / EXCERPT_WORDS;
-// Characters read on either side of that stretch for the words around it: more than an
-// excerpt shows, so that a word that the reach cuts is never shown.
-var WORDS_REACH = 450;
-var SIDE_BY_SIDE = 6;      // the most characters between two words that stand side by side (", " or " a ")
-var SECTION_LINKS = 3;
-var SECTIONS_LINKED = 6;   // the best sections of a page that may give a result its links
+var RUN_PIECE = RANKING.excerpt.longest / RANKING.excerpt.words;
+// Characters read on either side of the stretch for the words around it: more than an excerpt
+// shows, so that a word that the reach cuts is never shown.
+var WORDS_REACH = RANKING.excerpt.longest * 1.5;
 var ELLIPSIS = "\u2026";
 // A word of the pages' text: a run between the separators that folding turns into blanks.
 var WORD_CHARACTER = "[^\\s\\p{P}\\p{S}\\p{Z}\\p{Cc}]";
@@ -73,7 +67,7 @@ function sectionsShown(i, details) {
   var sections = resultSections(i, details);
   if (!sections.length) return [{ section: 0, score: 0 }];
   var piece = textPieceOfResult(i, details);
-  return sections.slice(0, SECTIONS_LINKED).filter(function (s) { return textPieceName(i, s.section) === piece; });
+  return sections.slice(0, RANKING.excerpt.sectionsLinked).filter(function (s) { return textPieceName(i, s.section) === piece; });
 }
 
 // Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
@@ -92,10 +86,10 @@ function markedWords(text, marks) {
 // The runs of letters in `text` longer than an excerpt: [[start, end)].
 function longRuns(text) {
   var runs = [], match;
-  if (text.length <= EXCERPT_LENGTH) return runs;
+  if (text.length <= RANKING.excerpt.longest) return runs;
   TEXT_WORD.lastIndex = 0;
   while ((match = TEXT_WORD.exec(text)) !== null) {
-    if (match[0].length > EXCERPT_LENGTH) runs.push([match.index, match.index + match[0].length]);
+    if (match[0].length > RANKING.excerpt.longest) runs.push([match.index, match.index + match[0].length]);
   }
   return runs;
 }
@@ -172,12 +166,12 @@ function rawPrefixEnd(word, length) {
   return length < map.to.length - 1 ? map.to[length] : word.length;
 }
 
-// The stretch of EXCERPT_CHARS characters that holds the most different marked terms, then
+// The stretch of RANKING.excerpt.stretch characters that holds the most different marked terms, then
 // the most marked words, the first such: [start, end) of the text, empty when nothing is marked.
 function bestStretch(found) {
   var best = { terms: 0, words: 0, start: 0, end: 0 }, held = {}, different = 0, right = 0;
   for (var left = 0; left < found.length; left++) {
-    for (; right < found.length && found[right].start < found[left].start + EXCERPT_CHARS; right++) {
+    for (; right < found.length && found[right].start < found[left].start + RANKING.excerpt.stretch; right++) {
       if (!held[found[right].term]) different++;
       held[found[right].term] = (held[found[right].term] || 0) + 1;
     }
@@ -189,8 +183,8 @@ function bestStretch(found) {
   return [best.start, best.end];
 }
 
-// The words around text[start, end), at most EXCERPT_WORDS of them and EXCERPT_LENGTH
-// characters, as many before as after where the text allows: [start, end) of the text, or null
+// The words around text[start, end), at most RANKING.excerpt.words of them and
+// RANKING.excerpt.longest characters, as many before as after where the text allows: [start, end) of the text, or null
 // for a text without words.
 function wordsAround(text, start, end) {
   var from = Math.max(0, start - WORDS_REACH), to = Math.min(text.length, end + WORDS_REACH), words = excerptWords(text, from, to);
@@ -217,17 +211,17 @@ function widened(words, first, last) {
 }
 
 function fitsExcerpt(words, low, high) {
-  return high - low < EXCERPT_WORDS && words[high].end - words[low].start <= EXCERPT_LENGTH;
+  return high - low < RANKING.excerpt.words && words[high].end - words[low].start <= RANKING.excerpt.longest;
 }
 
 // The words of text[from, to) that an excerpt may show: [{ start, end }], a run longer than
-// EXCERPT_LENGTH in pieces of RUN_PIECE characters.
+// RANKING.excerpt.longest in pieces of RUN_PIECE characters.
 function excerptWords(text, from, to) {
   var words = [], match;
   TEXT_WORD.lastIndex = from;
   while ((match = TEXT_WORD.exec(text)) !== null && match.index < to) {
     var end = match.index + match[0].length;
-    if (end - match.index <= EXCERPT_LENGTH) words.push({ start: match.index, end: end });
+    if (end - match.index <= RANKING.excerpt.longest) words.push({ start: match.index, end: end });
     else addRunPieces(words, text, [match.index, end], to);
   }
   return words;
@@ -264,7 +258,7 @@ function queryOrder(found, order) {
 function sideBySide(found, k, order) {
   for (var j = 1; j < order.length; j++) {
     var f = found[k + j];
-    if (!f || f.term !== order[j] || f.start - found[k + j - 1].end > SIDE_BY_SIDE) return false;
+    if (!f || f.term !== order[j] || f.start - found[k + j - 1].end > RANKING.excerpt.sideBySide) return false;
   }
   return true;
 }
@@ -304,7 +298,7 @@ function pageTextOf(i, details, marks) {
   var links = [];
   if (resultSections(i, details).length > 1) {
     loaded.forEach(function (section) {
-      if (section && section.id && /\S/.test(section.heading) && links.length < SECTION_LINKS) links.push(section);
+      if (section && section.id && /\S/.test(section.heading) && links.length < RANKING.excerpt.sectionLinks) links.push(section);
     });
   }
   return { excerpt: excerpt, links: links, strength: strength };

@@ -9,6 +9,7 @@
 var INDEX_FOLDER = "tolvane-index/";
 var INDEX_FORMAT = 4;
 var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the folder of a build's index; never a path
+var INDEX_WEIGHT_MOST = 31;  // the highest weight of a posting: how strongly a section is about a word
 
 var fullText = {
   state: "loading",  // "loading" until the manifest is read, then "ready", or "none" without one
@@ -240,7 +241,7 @@ function decodePostings(s) {
     item = nextItem;
     items[k] = item;
     sections[k] = section;
-    weights[k] = Math.min(31, numbers[3 * k + 2]);
+    weights[k] = Math.min(INDEX_WEIGHT_MOST, numbers[3 * k + 2]);
   }
   return { items: items, sections: sections, weights: weights, pages: pages };
 }

@@ -11,40 +11,17 @@
 // also stands for the common words one slip away, but an item that needs such a slip ranks
 // after every item that does not. Short common words ("a", "of", "the") match whole words only.
 
-var CAPTION_WEIGHT = 2;              // a caption's whole word, against a section's best weight
-var CAPTION_KINDS = [0, 0.25, 0.6, 1];  // by MATCH: none, inside, word start, whole word
-var FULL_WEIGHT = 31;                // the highest weight of a posting
-var PREFIX_WORDS = 5;                // the words that a word stands for, of those it starts
-var PREFIX_PIECES = 2;               // the word pieces loaded for those of the last word as typed
-                                     // (one, the word's own, for the others)
-var PREFIX_SHARE = 0.7;              // what they count for, against the word itself, for the last
-var WORD_START_SHARE = 0.4;          // word as typed, and for the others
-var INFLECTION_LETTERS = 3;          // a word it starts that is at most this much longer is,
-var INFLECTION_SHARE = 0.9;          //   most often, the same word inflected ("sleeping",
-                                     //   "variables"), and counts nearly as much as the word
-var SLIP_WORDS = 3;                  // the common words one slip away that a word stands for
-var SLIP_SHARE = 0.5;
-var SLIP_RARITY = 5;                 // a slip counts when its word is on this many times as many
-                                     // pages as the word typed and the words it starts
-var TOGETHER = 0.5;                  // bonus, times the words' weights, for a caption holding
-                                     // every word
-var SECTION_TOGETHER = 1;            // bonus, times the strengths of the best section holding
-                                     // every word: a section about all the words at once is
-                                     // better evidence than one section about each
-var CAPTION_PHRASE = 1;              // bonus, times the weights, for the query as a phrase
-var CAPTION_COVERAGE = 0.5;          // up to this, times the weights, for a caption the words fill
-var SHORT_LETTERS = 2;               // words this short are short common words
-var SHORT_COMMON_LETTERS = 4;        // and so are words up to this long that come among the
-var SHORT_COMMON_RANK = 10;          //   first words of manifest.common, or that nearly every
-var SHORT_COMMON_SHARE = 0.8;        //   page holds ("the", "and")
+// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.slips and RANKING.shortCommon
+// (ranking_settings.js). The highest weight of a posting is the index's (INDEX_WEIGHT_MOST).
 
 function isShortCommon(word) {
   if (UNSPACED_SCRIPT.test(word)) return false;  // written without spaces: a word is any run
-  if (word.length <= SHORT_LETTERS) return true;
-  if (word.length > SHORT_COMMON_LETTERS) return false;
-  if (fullText.commonWords.hasOwnProperty(word) && fullText.commonWords[word] < SHORT_COMMON_RANK) return true;
+  var short = RANKING.shortCommon;
+  if (word.length <= short.letters) return true;
+  if (word.length > short.commonLetters) return false;
+  if (fullText.commonWords.hasOwnProperty(word) && fullText.commonWords[word] < short.commonRank) return true;
   var postings = postingsOf(word);
-  return !!postings && postings.pages >= SHORT_COMMON_SHARE * fullText.manifest.pages;
+  return !!postings && postings.pages >= short.pageShare * fullText.manifest.pages;
 }
 
 // Whether the visitor is still typing the last word: the query does not end in a blank or a
@@ -74,13 +51,13 @@ function termsOf(plan, typing) {
 
 // The common words of the site one slip away from a term that is not one of them itself.
 function slipWords(term) {
-  if (term.quoted || term.text.length < 3 || fullText.commonWords.hasOwnProperty(term.text)) return [];
+  if (term.quoted || term.text.length < RANKING.slips.shortestWord || fullText.commonWords.hasOwnProperty(term.text)) return [];
   // Asked for each word as the visitor types, and three times a search: the common words are
   // walked once for each word.
   var known = fullText.slips[term.text];
   if (known) return known;
   var found = [], common = fullText.commonList;
-  for (var k = 0; k < common.length && found.length < SLIP_WORDS; k++) {
+  for (var k = 0; k < common.length && found.length < RANKING.slips.words; k++) {
     if (withinOneEdit(term.text, common[k])) found.push(common[k]);
   }
   return (fullText.slips[term.text] = found);
@@ -93,8 +70,8 @@ function wordPiecesForQuery(plan, typing) {
   function add(word) { names[wordPieceName(word)] = true; }
   termsOf(plan, typing).forEach(function (term) {
     add(term.text);
-    if (term.text.length > SHORT_LETTERS && !term.quoted) {
-      wordPiecesFrom(term.text, term.typed ? PREFIX_PIECES : 1).forEach(function (name) { names[name] = true; });
+    if (term.text.length > RANKING.shortCommon.letters && !term.quoted) {
+      wordPiecesFrom(term.text, term.typed ? RANKING.prefixes.pieces : 1).forEach(function (name) { names[name] = true; });
     }
     slipWords(term).forEach(add);
   });
@@ -104,7 +81,7 @@ function wordPiecesForQuery(plan, typing) {
 
 // What stands for a term in the pages' text: { word, postings, share, slip }.
 function alternativesOf(term) {
-  var found = [];
+  var found = [], prefixes = RANKING.prefixes;
   function add(word, share, slip) {
     var postings = postingsOf(word);
     if (postings) found.push({ word: word, postings: postings, share: share, slip: slip });
@@ -112,15 +89,15 @@ function alternativesOf(term) {
   add(term.text, 1, false);
   if (term.short) return found;
   if (!term.quoted) {
-    var share = term.typed ? PREFIX_SHARE : WORD_START_SHARE;
-    commonestWithPrefix(term.text, PREFIX_WORDS).forEach(function (word) {
-      add(word, word.length - term.text.length <= INFLECTION_LETTERS ? INFLECTION_SHARE : share, false);
+    var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare;
+    commonestWithPrefix(term.text, prefixes.words).forEach(function (word) {
+      add(word, word.length - term.text.length <= prefixes.inflectionLetters ? prefixes.inflectionShare : share, false);
     });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
   slipWords(term).forEach(function (word) {
     var postings = postingsOf(word);
-    if (postings && postings.pages >= SLIP_RARITY * own) add(word, SLIP_SHARE, true);
+    if (postings && postings.pages >= RANKING.slips.rarity * own) add(word, RANKING.slips.share, true);
   });
   return found;
 }
@@ -160,7 +137,7 @@ function captionMatch(t, word) {
 function termWeight(term) {
   var pages = 0, exact = term.alternatives.filter(function (a) { return a.word === term.text; });
   (exact.length ? exact : term.alternatives).forEach(function (a) { pages = Math.max(pages, a.postings.pages); });
-  return Math.log(1 + fullText.manifest.pages / (1 + pages));
+  return rarity(fullText.manifest.pages, pages);
 }
 
 function holdsInText(term, i) {
@@ -238,7 +215,7 @@ function gatherSections(i, terms, textBest, exact) {
       var a = term.alternatives[x], range = postingsRange(a.postings, i);
       if (range[0] < range[1] && !a.slip) exact[t] = true;
       for (var p = range[0]; p < range[1]; p++) {
-        var s = a.postings.sections[p], value = a.share * a.postings.weights[p] / FULL_WEIGHT;
+        var s = a.postings.sections[p], value = a.share * a.postings.weights[p] / INDEX_WEIGHT_MOST;
         roomForSection(s);
         if (!sectionBest[s]) mine.push(s);
         if (value > sectionBest[s]) sectionBest[s] = value;
@@ -291,34 +268,40 @@ function phrasesHeld(i, phrases, touched) {
   });
 }
 
-// How well item i matches: { score, band (1 when a word needed a slip), terms }, or null when
-// a group of several words stands neither in the caption nor in one section.
+// How well item i matches: { score, band (1 when a word needed a slip), slipped (then the
+// numbers of the terms that needed one, else null), terms }, or null when a group of several
+// words stands neither in the caption nor in one section.
 function judgeItem(i, terms, plan, phrases) {
-  var k = terms.length, textBest = new Float64Array(k), exact = [], score = 0, band = 0, weights = 0, together = 0;
+  var k = terms.length, textBest = new Float64Array(k), exact = [], together = 0;
   var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
   for (var s = 0; s < touched.length && k > 1; s++) {
     if (sectionHeld[touched[s]] === k) together = Math.max(together, sectionSums[touched[s]]);
   }
   clearSections(touched);
   if (!held) return null;
+  var settings = RANKING.fullText, score = 0, weights = 0, slipped = null;
   for (var t = 0; t < k; t++) {
-    var term = terms[t], match = term.captions.get(i), caption = 0;
-    if (match) caption = CAPTION_KINDS[match.kind] * (0.75 + 0.25 * NEAR_START / (NEAR_START + Math.max(0, match.at)));
-    if (!exact[t] && !(match && !match.slip)) {
-      band = 1;
-      term.slipped = true;
-    }
-    score += term.weight * (CAPTION_WEIGHT * caption + textBest[t]);
+    var term = terms[t], match = term.captions.get(i);
+    if (!exact[t] && !(match && !match.slip)) (slipped || (slipped = [])).push(t);
+    score += term.weight * (settings.captionWeight * captionScore(match) + textBest[t]);
     weights += term.weight;
   }
-  var t0 = foldedCaption(i);
-  score += SECTION_TOGETHER * together;
-  if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += TOGETHER * weights;
-  if (plan.groups.length > 1 ? t0.indexOf(plan.phrase) >= 0 : !plan.groups[0].single && t0.indexOf(plan.groups[0].whole) >= 0) {
-    score += CAPTION_PHRASE * weights;
+  var caption = foldedCaption(i);
+  score += settings.sectionTogether * together;
+  if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += settings.together * weights;
+  if (plan.groups.length > 1 ? caption.indexOf(plan.phrase) >= 0 : !plan.groups[0].single && caption.indexOf(plan.groups[0].whole) >= 0) {
+    score += settings.captionPhrase * weights;
   }
-  score += CAPTION_COVERAGE * weights * captionCoverage(terms, i, t0);
-  return { score: score, band: band, terms: terms, sections: null };
+  score += settings.captionCoverage * weights * filledShare(captionCovered(terms, i), caption.length);
+  return { score: score, band: slipped ? 1 : 0, slipped: slipped, terms: terms, sections: null };
+}
+
+// What a caption match (or none) of a term scores, before the caption's weight: its kind, less
+// a little far from the caption's start.
+function captionScore(match) {
+  if (!match) return 0;
+  var lessFar = RANKING.fullText.captionNearness;
+  return RANKING.fullText.captionKinds[match.kind] * (1 - lessFar + lessFar * nearness(Math.max(0, match.at)));
 }
 
 // The terms that choose a result's sections and are marked: short common words only when the
@@ -341,11 +324,11 @@ function resultSections(i, details) {
   return details.sections;
 }
 
-// The share of folded caption t that the terms it holds cover.
-function captionCoverage(terms, i, t) {
+// The characters of item i's folded caption that the terms it holds cover.
+function captionCovered(terms, i) {
   var covered = 0;
   terms.forEach(function (term) { if (term.captions.has(i)) covered += term.text.length; });
-  return t.length > 2 ? Math.min(1, covered / (t.length - 2)) : 0;
+  return covered;
 }
 
 // An item that would show as an empty line: no visible caption and no link. Told once an item.
@@ -404,16 +387,18 @@ FullTextRanking.prototype.slice = function (from, to) {
 // for it, and the query as typed with those words in quotes; null when no result needs a slip.
 function slipsSpelledOut(plan, terms, items, details) {
   if (!items.length || details.get(items[items.length - 1]).band === 0) return null;
-  var groups = plan.groups.slice(), typed = plan.raw, changed = false;
-  for (var g = groups.length - 1; g >= 0; g--) {
-    if (!groups[g].single) continue;
-    var term = terms.filter(function (t) { return t.group === g; })[0];
-    var slip = term && term.slipped ? term.alternatives.filter(function (a) { return a.slip; })[0] : null;
-    if (!slip) continue;
-    changed = true;
-    groups[g] = makeGroup(slip.word, false, groups[g].span);
-    typed = typed.slice(0, groups[g].span[0]) + "\"" + typed.slice(groups[g].span[0], groups[g].span[1]) + "\"" + typed.slice(groups[g].span[1]);
-  }
-  if (!changed) return null;
-  return { raw: textsOf(groups).join(" "), typed: typed, groups: groups };
+  var slipped = {};
+  details.forEach(function (judgement) {
+    if (judgement.slipped) judgement.slipped.forEach(function (t) { slipped[t] = true; });
+  });
+  return withWordsReplaced(plan, function (group, g) {
+    if (!group.single) return null;
+    var t = indexOfGroupTerm(terms, g), slips = t >= 0 && slipped[t] ? terms[t].alternatives.filter(function (a) { return a.slip; }) : [];
+    return slips.length ? slips[0].word : null;
+  });
+}
+
+function indexOfGroupTerm(terms, g) {
+  for (var t = 0; t < terms.length; t++) if (terms[t].group === g) return t;
+  return -1;
 }

@@ -8,13 +8,6 @@
 // data-shown="<the query>" once the results on show have their excerpts.
 
 var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
-// Full-text results show FULL_TEXT_PAGE at a time, "Show more" adding as many: each loads its
-// page's text and takes several lines, and fifty would neither load nor lay out in a frame.
-var FULL_TEXT_PAGE = 10;
-// For each step of queryOrder(), times the strength of the excerpt's section: the words side by
-// side count that section once more (as SECTION_TOGETHER does for holding them), in order but
-// apart half as much; a mere mention of the words together counts little.
-var ORDER_BONUS = 0.5;
 // Said first on the count line of a search that needed pieces of the index that could not be
 // loaded (a damaged or partial upload): without it, words that the pages hold would find
 // nothing with the advice to check their spelling.
@@ -39,7 +32,7 @@ search = function (raw) {
     if (asked !== searchesAsked) return;
     var found = findResults(raw);
     if (!found.full) return showSearch(raw, found);
-    loadPageTexts(found, found.ranking.slice(0, FULL_TEXT_PAGE), function () {
+    loadPageTexts(found, found.ranking.slice(0, RANKING.fullText.resultsAtOnce), function () {
       if (asked === searchesAsked) showSearch(raw, found);
     });
   });
@@ -150,10 +143,10 @@ function piecesFor(shown, items, pieceOf) {
 showNext = function () {
   var shown = current;
   if (!shown || !shown.full) return showCaptionResults();
-  var items = shown.ranking.slice(shown.shown, shown.shown + FULL_TEXT_PAGE);
+  var items = shown.ranking.slice(shown.shown, shown.shown + RANKING.fullText.resultsAtOnce);
   if (pageTextsSettled(shown, items)) {
     orderByText(shown, shown.shown, items);
-    var firstNew = withPageSize(FULL_TEXT_PAGE, showCaptionResults);
+    var firstNew = withPageSize(RANKING.fullText.resultsAtOnce, showCaptionResults);
     markShown(shown.raw);
     return firstNew;
   }
@@ -187,7 +180,7 @@ function orderByText(shown, from, items) {
   items.forEach(function (i) {
     var text = pageTextOf(i, details.get(i), shown.marks);
     shown.pageTexts.set(i, text);
-    if (text.excerpt) details.get(i).score += ORDER_BONUS * text.strength * text.excerpt.order;
+    if (text.excerpt) details.get(i).score += RANKING.fullText.orderBonus * text.strength * text.excerpt.order;
   });
   items.sort(function (x, y) { return rankedBefore(details.get(x), details.get(y), x, y); });
   for (var k = 0; k < items.length; k++) shown.ranking.items[from + k] = items[k];

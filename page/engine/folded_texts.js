@@ -102,7 +102,7 @@ function nextItemWith(text, i) {
   return Infinity;
 }
 
-var REGEXP_SPECIALS = /[\\^$.*+?()[\]{}|\/-]/g;
+var REGEXP_SPECIALS = /[\\^$.*+?()[\]{}|/-]/g;
 var unfoldedLook = { piece: null, items: null };  // the last answer of itemsHoldingUnfolded
 
 // Before all captions are folded: the items whose folded caption holds `piece` (a text

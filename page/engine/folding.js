@@ -10,10 +10,13 @@ var NON_ASCII = /[^\x00-\x7f]/;
 // ASCII controls, punctuation and symbols; the blank stays as it is (replacing every blank
 // costs more than the rest of the folding together), and so does the line break, which keeps
 // captions apart when many are folded at once.
-var ASCII_SEPARATORS = /[\x00-\x09\x0b-\x1f!-\/:-@\[-`{-\x7f]/g;
+var ASCII_SEPARATORS = /[\x00-\x09\x0b-\x1f!-/:-@[-`{-\x7f]/g;
 var LINE_BREAKS = /\n/g;
 var DOUBLE_BLANKS = / {2,}/g;
 var NON_ASCII_CHAR = /[\ud800-\udbff][\udc00-\udfff]|[^\x00-\x7f]/g;
+// A class of combining marks alone, which the check for a letter and its mark in one class
+// mistakes.
+// eslint-disable-next-line no-misleading-character-class
 var MARK = /^[\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]$/;
 var LETTER_FOLDS = { "\u00df": "ss", "\u00e6": "ae", "\u0153": "oe", "\u00f8": "o",
   "\u0111": "d", "\u0142": "l", "\u0131": "i", "\u0127": "h", "\u00fe": "th", "\u00f0": "d",

@@ -64,4 +64,5 @@ var MsgBox = {
 };
 
 // The search button of index.html calls dolt().
+/* exported dolt */
 var dolt;

@@ -10,7 +10,7 @@ var BREAKING_ELEMENTS = ["br", "p", "div", "li", "ul", "ol", "dl", "dt", "dd", "
 
 // None reaches over a line break, so captions folded together stay apart.
 var HIDDEN_PARTS = new RegExp("<!--[^\\n]*?-->|<(" + HIDDEN_ELEMENTS.join("|") + ")\\b[^\\n]*?<\\/\\1\\s*>", "gi");
-var TAG = /<[a-zA-Z\/!?](?:[^>"'\n]|"[^"\n]*"|'[^'\n]*')*>/g;
+var TAG = /<[a-zA-Z/!?](?:[^>"'\n]|"[^"\n]*"|'[^'\n]*')*>/g;
 var BREAKING_TAG = new RegExp("^<\\/?(" + BREAKING_ELEMENTS.join("|") + ")\\b", "i");
 var HIDDEN_ELEMENT = new RegExp("^(" + HIDDEN_ELEMENTS.join("|") + ")$", "i");
 var BREAKING_ELEMENT = new RegExp("^(" + BREAKING_ELEMENTS.join("|") + ")$", "i");

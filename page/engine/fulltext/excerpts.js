@@ -311,7 +311,7 @@ function sectionAddress(i, id) {
 }
 
 // ASCII that a fragment cannot hold as it is; the browser encodes the rest itself.
-var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@\/?\u0080-\uffff]/g;
+var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@/?\u0080-\uffff]/g;
 
 // Section links take the colour of the text around them unless the style sheet gives them one:
 // a browser's own link blue is hard to read on the darker styles.

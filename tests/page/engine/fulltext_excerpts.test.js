@@ -5,7 +5,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadEngine, loadFullTextEngine, html, fakePage, whenTrue, fakeDocument } = require("./engine_harness.js");
+const { loadEngine, loadFullTextEngine, html, fakePage, whenTrue } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
 const fold = loadEngine([]).foldText;

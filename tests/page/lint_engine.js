@@ -37,7 +37,7 @@ function joined(files) {
 }
 
 function eslint(command, args, input) {
-  const run = spawnSync(command, args, { input, encoding: "utf8", env: { ...process.env, NODE_PATH } });
+  const run = spawnSync(command, args, { cwd: ROOT, input, encoding: "utf8", env: { ...process.env, NODE_PATH } });
   if (run.error) throw run.error;
   return run;
 }

@@ -95,7 +95,7 @@ function markTextNode(node, start, ranges) {
 
 function highlight(root, needles) {
   var found = textNodesOf(root);
-  var ranges = markedRanges(found.text, needles);
+  var ranges = resultHooks.markedRanges(found.text, needles);
   if (!ranges.length) return;
   for (var n = 0; n < found.nodes.length; n++) markTextNode(found.nodes[n], found.starts[n], ranges);
 }

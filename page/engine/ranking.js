@@ -230,10 +230,16 @@ function scoreTable(plan) {
   return scoreTables[k];
 }
 
+// Writes the additional tags into MsgBox, as every search does: the build puts their statement
+// right before the loop below, which opens with the line that custom engine templates mark for
+// it, and has nothing else to do.
+function writeTags() {
+  MsgBox.open();
+  for(var i=1; i<=Keyword[0]; i++) break;
+}
+
 // The matching items of each rank tier, in list order. A query of exclusions only matches
-// every item that holds none of them. The additional tags are written into MsgBox on the way:
-// the build puts their statement right before the loop below, which opens with the line
-// that custom engine templates mark for it.
+// every item that holds none of them. The additional tags are written on the way (writeTags).
 function collect(plan) {
   var tiers = [[], [], [], []];
   var searching = plan.groups.length + plan.excluded.length > 0;
@@ -253,8 +259,8 @@ function collect(plan) {
     indexed ? candidates(plan) : null;
   if (oneWord) tiersOfOneWord(plan, tiers);
   var next = 0, folded = index.folded;
-  MsgBox.open();
-  for(var i=1; i<=Keyword[0]; i++) {
+  writeTags();
+  for (var i = 1; i <= Keyword[0]; i++) {
     if (!searching || oneWord) break;
     if (only) {
       if (next >= only.length) break;

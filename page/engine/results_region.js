@@ -4,6 +4,31 @@
 
 var page = null;  // the form's field and the region's parts, once the document is ready
 var current = null;  // the search on show: findResults() with how many results are shown
+var searchesAsked = 0;  // counts the searches asked for (and the clearings): only the latest shows
+
+// The places where a search built on this one (the full-text search, fulltext/search_page.js)
+// fills in what it waits for and what it shows; each holds the caption search's own until then.
+var resultHooks = {
+  // Finds the results of `raw` and calls show(found) with them, as findResults() gives them,
+  // once what they need is there; wanted() tells whether the search is still the latest.
+  find: function (raw, show, wanted) { show(findResults(raw)); },
+  // Calls ready(focus) once the next results of `found` can be shown; focus tells whether the
+  // first of them takes the focus, as it does when they show at once.
+  whenShowable: function (found, ready) { ready(true); },
+  // Results shown at once, and added by "Show more".
+  pageSize: function (found) { return PAGE_SIZE; },
+  // Given the next results of `found` right before they show, in an order it may change.
+  beforeShowing: function (found, items) {},
+  // Adds to result `item`, of item i, what it shows under its caption.
+  underCaption: function (item, i) {},
+  // The ranges of a caption's visible text to mark for the needles.
+  markedRanges: markedRanges,
+  // Told of the count line once it is written, and of the results once they show.
+  countLineSaid: function (found) {},
+  shown: function (found) {},
+  // Told of each query asked for, and of "" once the results are cleared.
+  asked: function (raw) {}
+};
 
 function element(tag, className) {
   var made = document.createElement(tag);
@@ -59,7 +84,7 @@ function resultItem(i, needles) {
   var html = captionOf(i);
   if (!/[<&]/.test(html) && /\S/.test(html)) {
     // A caption without tags or entities is its own text: no need to parse it.
-    link.appendChild(markedText(html, markedRanges(html, needles)));
+    link.appendChild(markedText(html, resultHooks.markedRanges(html, needles)));
   } else {
     var caption = parseCaption(html);
     if (!hasVisibleContent(caption)) caption = markedText(address, []);
@@ -67,6 +92,7 @@ function resultItem(i, needles) {
     link.appendChild(caption);
   }
   item.appendChild(link);
+  resultHooks.underCaption(item, i);
   return item;
 }
 
@@ -74,8 +100,10 @@ function needlesFor(i) {
   return current.near ? nearNeedles(index.folded[i], current.plan) || [] : current.needles;
 }
 
+// Shows the next results of the search on show, and returns the first of them (or null).
 function showNext() {
-  var items = current.ranking.slice(current.shown, current.shown + PAGE_SIZE);
+  var items = current.ranking.slice(current.shown, current.shown + resultHooks.pageSize(current));
+  resultHooks.beforeShowing(current, items);
   var fragment = document.createDocumentFragment();
   var firstNew = null;
   for (var k = 0; k < items.length; k++) {
@@ -86,7 +114,20 @@ function showNext() {
   page.list.appendChild(fragment);
   current.shown += items.length;
   page.more.hidden = current.shown >= current.ranking.length;
+  resultHooks.shown(current);
   return firstNew;
+}
+
+// "Show more": the next results of the search on show, once they can be shown, the first of
+// them taking the focus.
+function showMore() {
+  var shown = current;
+  if (!shown) return;
+  resultHooks.whenShowable(shown, function (focus) {
+    if (current !== shown) return;
+    var firstNew = showNext();
+    if (firstNew && focus) firstNew.querySelector("a.tv-link").focus();
+  });
 }
 
 function withThousands(n) {
@@ -132,6 +173,8 @@ function setTags(html) {
 }
 
 function clearResults() {
+  searchesAsked++;
+  resultHooks.asked("");
   current = null;
   page.list.textContent = "";
   page.more.hidden = true;
@@ -142,11 +185,23 @@ function clearResults() {
 
 var SEARCH_FAILED = "This search could not be run. Try other words.";
 
-// Shows the results of a search. A search that fails says so in the count line, which a
-// visitor (and a screen reader) would otherwise find empty; the error goes to the console.
+// Shows the results of a search once they are found; a search asked for after it drops it. A
+// search that fails says so in the count line, which a visitor (and a screen reader) would
+// otherwise find empty; the error goes to the console.
 function search(raw) {
+  var asked = ++searchesAsked;
+  function wanted() { return asked === searchesAsked; }
+  resultHooks.asked(raw);
+  safely(function () {
+    resultHooks.find(raw, function (found) {
+      if (wanted()) safely(function () { showResults(found); });
+    }, wanted);
+  });
+}
+
+function safely(show) {
   try {
-    showResults(raw);
+    show();
   } catch (error) {
     current = null;
     page.list.textContent = "";
@@ -157,8 +212,8 @@ function search(raw) {
   }
 }
 
-function showResults(raw) {
-  current = findResults(raw);
+function showResults(found) {
+  current = found;
   current.shown = 0;
   var plan = current.plan, count = current.ranking.length;
   setTags(MsgBox.html);
@@ -167,5 +222,6 @@ function showResults(raw) {
   if (!plan.groups.length && !plan.excluded.length) setStatus("Type a word to search for.");
   else if (current.fixed) setRespelledStatus(plan, count, current.fixed);
   else setStatus(statusText(plan, count, current.near));
+  resultHooks.countLineSaid(current);
   showNext();
 }

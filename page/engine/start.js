@@ -22,10 +22,7 @@ function setUp() {
   });
   field.addEventListener("input", onTyping);
   field.addEventListener("compositionend", onTyping);
-  page.more.addEventListener("click", function () {
-    var firstNew = current ? showNext() : null;
-    if (firstNew) firstNew.querySelector("a.tv-link").focus();
-  });
+  page.more.addEventListener("click", showMore);
   page.status.addEventListener("click", function (event) {
     if (!event.target.closest("a.tv-typed") || !current || !current.fixed) return;
     event.preventDefault();

@@ -1,7 +1,7 @@
-// Excerpts and section links under a result: about RANKING.excerpt.words words of the page's
-// best section, the stretch that holds the most of the query's words, with those words marked,
-// and links to the page's best sections when several hold the query's words. Text from the
-// pages only ever goes in as text nodes.
+// What a result shows of its page, as text: an excerpt of about RANKING.excerpt.words words of
+// the page's best section, the stretch that holds the most of the query's words, with the
+// ranges of those words to mark, and the page's best sections to link to when several hold the
+// query's words. search_page.js puts them under the result.
 
 // A run of letters longer than an excerpt (base64 in <pre>, Chinese without punctuation) counts a
 // word for each RUN_PIECE of its characters, and an excerpt is cut between them.
@@ -302,38 +302,4 @@ function pageTextOf(i, details, marks) {
     });
   }
   return { excerpt: excerpt, links: links, strength: strength };
-}
-
-// The link of item i without its own fragment, with `id` as the fragment.
-function sectionAddress(i, id) {
-  var link = linkAddress(i), hash = link.indexOf("#");
-  return (hash >= 0 ? link.slice(0, hash) : link) + "#" + id.replace(FRAGMENT_UNSAFE, encodeURIComponent);
-}
-
-// ASCII that a fragment cannot hold as it is; the browser encodes the rest itself.
-var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@/?\u0080-\uffff]/g;
-
-// Section links take the colour of the text around them unless the style sheet gives them one:
-// a browser's own link blue is hard to read on the darker styles.
-BASE_STYLE += ".tv-sections a{color:inherit}";
-
-// Adds the excerpt and the section links of item i to its result `item`.
-function addPageText(item, i, shown) {
-  var text = shown.pageTexts.get(i);
-  if (!text) return;
-  if (text.excerpt) {
-    var excerpt = element("p", "tv-excerpt");
-    excerpt.appendChild(markedText(text.excerpt.text, text.excerpt.ranges));
-    item.appendChild(excerpt);
-  }
-  if (!text.links.length) return;
-  var list = element("ul", "tv-sections");
-  text.links.forEach(function (section) {
-    var entry = document.createElement("li"), link = document.createElement("a");
-    link.setAttribute("href", sectionAddress(i, section.id));
-    link.appendChild(document.createTextNode(section.heading));
-    entry.appendChild(link);
-    list.appendChild(entry);
-  });
-  item.appendChild(list);
 }

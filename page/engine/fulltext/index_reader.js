@@ -16,9 +16,9 @@ var fullText = {
   build: null,       // the build whose index the page reads, as engine.js names it
   manifest: null,
   firstWords: null,  // the first word of each word piece (manifest.words decoded)
-  waitingForManifest: [],  // functions to call once the manifest is read or failed
+  manifestRead: null,  // a promise kept once the manifest is read or failed
   parts: {},         // part name ("w3", "t7") -> its value, once its script ran
-  waiting: {},       // part name -> functions to call once its script is done, while it loads
+  waiting: {},       // part name -> a promise kept once its script is done, while it loads
   failed: {},        // part name ("manifest" too) -> true for a piece that could not be loaded
   postings: {},      // word -> its decoded postings, once a search asked for them
   routes: null,       // the first { items, sections } of each routing piece
@@ -69,18 +69,24 @@ function engineBuild() {
   return typeof TolvaneIndexBuild === "string" && BUILD_NAME.test(TolvaneIndexBuild) ? TolvaneIndexBuild : null;
 }
 
-// Starts loading the manifest of the engine's build; what waits for it runs once it is read or
-// has failed, at once when engine.js names no index.
+// Starts loading the manifest of the engine's build; fullText.manifestRead is kept once it is
+// read or has failed, at once when engine.js names no index.
 function loadManifest() {
   fullText.build = engineBuild();
-  if (!fullText.build) return manifestSettled();
-  addIndexScript(INDEX_FOLDER + fullText.build + "/manifest.js", function () {
-    if (!fullText.manifest) fullText.failed.manifest = true;
-    manifestSettled();
+  fullText.manifestRead = new Promise(function (settled) {
+    if (!fullText.build) {
+      manifestSettled();
+      return settled();
+    }
+    addIndexScript(INDEX_FOLDER + fullText.build + "/manifest.js", function () {
+      if (!fullText.manifest) fullText.failed.manifest = true;
+      manifestSettled();
+      settled();
+    });
   });
 }
 
-// Takes the manifest read, or its absence, into use, and runs what waits for it.
+// Takes the manifest read, or its absence, into use.
 function manifestSettled() {
   var m = fullText.manifest;
   fullText.state = m ? "ready" : "none";
@@ -94,9 +100,6 @@ function manifestSettled() {
     });
     adoptLanguage(m.lang);
   }
-  var waiting = fullText.waitingForManifest;
-  fullText.waitingForManifest = [];
-  waiting.forEach(function (done) { done(); });
 }
 
 // The page takes the language of the site's pages when it declares none of its own.
@@ -105,34 +108,24 @@ function adoptLanguage(lang) {
   if (root && typeof lang === "string" && lang && !root.getAttribute("lang")) root.setAttribute("lang", lang);
 }
 
-function whenManifestRead(done) {
-  if (fullText.state === "loading") fullText.waitingForManifest.push(done);
-  else done();
+// Loads the parts named in `names` that are not loaded yet: a promise kept once every one has
+// arrived or failed.
+function loadParts(names) {
+  return Promise.all(names.map(loadPart));
 }
 
-// Loads the parts named in `names` that are not loaded yet, then calls done() once every one
-// has arrived or failed.
-function loadParts(names, done) {
-  var left = 1;
-  function oneSettled() {
-    if (--left === 0) done();
-  }
-  names.forEach(function (name) {
-    if (fullText.parts.hasOwnProperty(name) || fullText.failed[name]) return;
-    left++;
-    if (fullText.waiting.hasOwnProperty(name)) {
-      fullText.waiting[name].push(oneSettled);
-      return;
-    }
-    fullText.waiting[name] = [oneSettled];
-    addIndexScript(INDEX_FOLDER + fullText.build + "/" + name + ".js", function () {
-      var waiting = fullText.waiting[name];
-      delete fullText.waiting[name];
-      if (!fullText.parts.hasOwnProperty(name)) fullText.failed[name] = true;
-      waiting.forEach(function (settled) { settled(); });
-    });
+function loadPart(name) {
+  if (fullText.parts.hasOwnProperty(name) || fullText.failed[name]) return null;
+  if (fullText.waiting.hasOwnProperty(name)) return fullText.waiting[name];
+  // Waiting before the script is added: the part's call is taken only while it is awaited.
+  var settled = null;
+  fullText.waiting[name] = new Promise(function (keep) { settled = keep; });
+  addIndexScript(INDEX_FOLDER + fullText.build + "/" + name + ".js", function () {
+    delete fullText.waiting[name];
+    if (!fullText.parts.hasOwnProperty(name)) fullText.failed[name] = true;
+    settled();
   });
-  oneSettled();
+  return fullText.waiting[name];
 }
 
 function partLoaded(name) {

@@ -1,10 +1,9 @@
-// The full-text search on the page. The caption engine's functions that it changes are
-// replaced here by assignment, each keeping the caption engine's own to call: a search first
-// waits for the manifest and the word pieces of its words, then ranks captions and pages
-// together (findResults); the results on show wait for the text pieces of their excerpts
-// (showNext) and show them under their captions (resultItem). Without a manifest (a list
-// without local pages, or a failed index) every search is the caption engine's; when it failed,
-// the count line says so. The address follows the search, and the results region says
+// The full-text search on the page: it fills the caption engine's resultHooks (results_region.js).
+// A search first waits for the manifest and the word pieces of its words, then ranks captions
+// and pages together (findFullTextResults); the results on show wait for the text pieces of their
+// excerpts (whenShowable) and show them under their captions (underCaption). Without a manifest
+// (a list without local pages, or a failed index) every search is the caption engine's; when it
+// failed, the count line says so. The address follows the search, and the results region says
 // data-shown="<the query>" once the results on show have their excerpts.
 
 var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
@@ -13,38 +12,28 @@ var SEARCH_PARAMETER = /(^|&)q=[^&]*/;
 // nothing with the advice to check their spelling.
 var INDEX_NOT_LOADED = "The full-text index could not be loaded: only the titles were searched.";
 
-var searchesAsked = 0;     // counts the searches asked for (and the clearings): only the latest shows
-var prepared = null;       // { raw, found }: the results that search() worked out for showResults()
 var emptyItems = null;     // whether the list has items without caption and link, once known
 
-// The caption engine's functions that the full-text search builds on.
-var findCaptionResults = findResults;
-var showCaptionSearch = search;
-var showCaptionResults = showNext;
-var captionResultItem = resultItem;
-var clearCaptionResults = clearResults;
+resultHooks.find = findWhenSearchable;
+resultHooks.whenShowable = whenShowable;
+resultHooks.pageSize = function (found) { return found.full ? RANKING.fullText.resultsAtOnce : PAGE_SIZE; };
+resultHooks.beforeShowing = function (found, items) { if (found.full) orderByText(found, found.shown, items); };
+resultHooks.underCaption = function (item, i) { if (current && current.full) addPageText(item, i, current); };
+resultHooks.markedRanges = wholeWordRanges;
+resultHooks.countLineSaid = function (found) { if (found.indexFailed) sayIndexNotLoaded(found); };
+resultHooks.shown = function (found) { markShown(found.raw); };
+resultHooks.asked = followInAddress;
 
-// Replaces search(): waits for what the query needs of the index, then shows its results.
-search = function (raw) {
-  var asked = ++searchesAsked;
-  followInAddress(raw);
-  whenSearchable(raw, function () {
-    if (asked !== searchesAsked) return;
-    var found = findResults(raw);
-    if (!found.full) return showSearch(raw, found);
-    loadPageTexts(found, found.ranking.slice(0, RANKING.fullText.resultsAtOnce), function () {
-      if (asked === searchesAsked) showSearch(raw, found);
-    });
+// Finds the results of `raw` once what they need of the index is there, and calls show(found)
+// once the text pieces of the first of them have arrived or failed, unless the search is no
+// longer wanted by then.
+function findWhenSearchable(raw, show, wanted) {
+  whenSearchable(raw).then(function () {
+    if (!wanted()) return null;
+    var found = findFullTextResults(raw);
+    if (!found.full) return show(found);
+    return loadPageTexts(found, found.ranking.slice(0, RANKING.fullText.resultsAtOnce)).then(function () { show(found); });
   });
-};
-
-// Shows `found`, the results of `raw`, through the caption engine's search().
-function showSearch(raw, found) {
-  prepared = { raw: raw, found: found };
-  showCaptionSearch(raw);
-  prepared = null;
-  if (current && current.indexFailed) sayIndexNotLoaded(current);
-  if (!current || !current.full) markShown(raw);
 }
 
 // The count line of a search whose pieces failed: the titles' results as ever, but for the
@@ -54,13 +43,12 @@ function sayIndexNotLoaded(found) {
   page.status.insertBefore(document.createTextNode(INDEX_NOT_LOADED + " "), page.status.firstChild);
 }
 
-// Calls done() once the manifest has been read and the word pieces of the query have arrived
+// A promise kept once the manifest has been read and the word pieces of the query have arrived
 // or failed.
-function whenSearchable(raw, done) {
-  whenManifestRead(function () {
-    if (fullText.state !== "ready") return done();
-    var plan = parseQuery(trimmed(raw));
-    loadParts(wordPiecesForQuery(plan, typingLastWord(raw)), done);
+function whenSearchable(raw) {
+  return fullText.manifestRead.then(function () {
+    if (fullText.state !== "ready") return null;
+    return loadParts(wordPiecesForQuery(parseQuery(trimmed(raw)), typingLastWord(raw)));
   });
 }
 
@@ -68,15 +56,14 @@ function trimmed(raw) {
   return String(raw).replace(/^\s+|\s+$/g, "");
 }
 
-// Replaces findResults(): the full-text results, with the fields that the results region
-// reads, and `full` (the details of each result) and `raw`. A list without an index, a query
-// whose pieces failed (then with `indexFailed`), one of exclusions alone and one that finds
-// nothing are the caption engine's.
-findResults = function (raw) {
-  if (prepared && prepared.raw === raw) return prepared.found;
+// The full-text results of `raw`, with the fields that the results region reads, and `full`
+// (the details of each result) and `raw`. A list without an index, a query whose pieces failed
+// (then with `indexFailed`), one of exclusions alone and one that finds nothing are the caption
+// engine's.
+function findFullTextResults(raw) {
   var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw), failed = neededPiecesFailed(plan, typing);
   if (fullText.state === "ready" && plan.groups.length && !failed) {
-    collect(parseQuery(""));  // the additional tags, written as on every search
+    writeTags();
     var found = rankFullText(plan, typing);
     if (found.ranking.length) {
       // Short common words are marked only when the query holds nothing else, and then as
@@ -87,10 +74,11 @@ findResults = function (raw) {
         raw: raw, full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };
     }
   }
-  var captionsFound = withoutEmptyItems(findCaptionResults(raw));
+  var captionsFound = withoutEmptyItems(findResults(raw));
+  captionsFound.raw = raw;
   captionsFound.indexFailed = failed;
   return captionsFound;
-};
+}
 
 // Whether a search of `plan` needed pieces of the index that could not be loaded: the manifest,
 // or a word piece of its words. A query of exclusions alone needs none.
@@ -113,10 +101,10 @@ function withoutEmptyItems(found) {
 }
 
 // Loads the routing pieces, then the text pieces, that the results `items` of a search need
-// for their excerpts and links; calls done() once each has arrived or failed.
-function loadPageTexts(shown, items, done) {
-  loadParts(piecesFor(shown, items, routePieceOfResult), function () {
-    loadParts(piecesFor(shown, items, textPieceOfResult), done);
+// for their excerpts and links: a promise kept once each has arrived or failed.
+function loadPageTexts(shown, items) {
+  return loadParts(piecesFor(shown, items, routePieceOfResult)).then(function () {
+    return loadParts(piecesFor(shown, items, textPieceOfResult));
   });
 }
 
@@ -137,40 +125,19 @@ function piecesFor(shown, items, pieceOf) {
   return Object.keys(names);
 }
 
-// Replaces showNext(): the next results once their text pieces are there, in the order that
-// their texts give them (ranked again among themselves, with the bonus for the query's words
-// in its order).
-showNext = function () {
-  var shown = current;
-  if (!shown || !shown.full) return showCaptionResults();
-  var items = shown.ranking.slice(shown.shown, shown.shown + RANKING.fullText.resultsAtOnce);
-  if (pageTextsSettled(shown, items)) {
-    orderByText(shown, shown.shown, items);
-    var firstNew = withPageSize(RANKING.fullText.resultsAtOnce, showCaptionResults);
-    markShown(shown.raw);
-    return firstNew;
-  }
-  if (shown.loading) return null;  // "Show more" pressed again while the pieces load
+// Calls ready(focus) once the text pieces of the next results of `shown` are there: at once,
+// the first of them then taking the focus, or once they have loaded, when "Show more" still
+// has it. "Show more" pressed again while they load waits for the same.
+function whenShowable(shown, ready) {
+  var items = shown.full ? shown.ranking.slice(shown.shown, shown.shown + RANKING.fullText.resultsAtOnce) : [];
+  if (!shown.full || pageTextsSettled(shown, items)) return ready(true);
+  if (shown.loading) return null;
   var fromButton = document.activeElement === page.more;
   shown.loading = true;
-  loadPageTexts(shown, items, function () {
+  return loadPageTexts(shown, items).then(function () {
     shown.loading = false;
-    if (current !== shown) return;
-    var firstNew = showNext();
-    if (fromButton && firstNew) firstNew.querySelector("a.tv-link").focus();
+    ready(fromButton);
   });
-  return null;
-};
-
-// Calls show() with the caption engine's page size (which its showNext() reads) set to `size`.
-function withPageSize(size, show) {
-  var kept = PAGE_SIZE;
-  PAGE_SIZE = size;
-  try {
-    return show();
-  } finally {
-    PAGE_SIZE = kept;
-  }
 }
 
 // Works out the excerpts of `items`, the results from place `from` on, and orders them again
@@ -186,36 +153,19 @@ function orderByText(shown, from, items) {
   for (var k = 0; k < items.length; k++) shown.ranking.items[from + k] = items[k];
 }
 
-// Replaces resultItem(): the caption's result, with the excerpt and section links under it.
-resultItem = function (i, needles) {
-  var item = captionResultItem(i, needles);
-  if (current && current.full) addPageText(item, i, current);
-  return item;
-};
-
-// Replaces markedRanges(), which only resultItem() calls: in the caption of a result of a query
-// of short common words alone, each marks whole words only, where the caption engine would
-// mark inside words when no word starts with it. Whole words never overlap, so the ranges need
-// no merging.
-var captionMarkedRanges = markedRanges;
-
-markedRanges = function (visible, needles) {
-  if (!(current && current.wholeWords)) return captionMarkedRanges(visible, needles);
+// In the caption of a result of a query of short common words alone, each marks whole words
+// only, where the caption engine would mark inside words when no word starts with it. Whole
+// words never overlap, so the ranges need no merging.
+function wholeWordRanges(visible, needles) {
+  if (!(current && current.wholeWords)) return markedRanges(visible, needles);
   var ranges = [];
   needles.forEach(function (needle) {
-    captionMarkedRanges(visible, [needle]).forEach(function (r) {
+    markedRanges(visible, [needle]).forEach(function (r) {
       if (foldText(visible.slice(Math.max(0, r[0] - 1), r[1] + 1)) === " " + needle + " ") ranges.push(r);
     });
   });
   return ranges.sort(function (a, b) { return a[0] - b[0]; });
-};
-
-// Replaces clearResults(): a search still waiting for its pieces is dropped too.
-clearResults = function () {
-  searchesAsked++;
-  clearCaptionResults();
-  followInAddress("");
-};
+}
 
 function markShown(raw) {
   if (page) page.region.setAttribute("data-shown", raw);
@@ -243,4 +193,38 @@ function showInAddress(raw) {
   } catch (e) {
     // The address stays as it was.
   }
+}
+
+// The link of item i without its own fragment, with `id` as the fragment.
+function sectionAddress(i, id) {
+  var link = linkAddress(i), hash = link.indexOf("#");
+  return (hash >= 0 ? link.slice(0, hash) : link) + "#" + id.replace(FRAGMENT_UNSAFE, encodeURIComponent);
+}
+
+// ASCII that a fragment cannot hold as it is; the browser encodes the rest itself.
+var FRAGMENT_UNSAFE = /[^A-Za-z0-9\-._~!$&'()*+,;=:@/?\u0080-\uffff]/g;
+
+// Section links take the colour of the text around them unless the style sheet gives them one:
+// a browser's own link blue is hard to read on the darker styles.
+BASE_STYLE += ".tv-sections a{color:inherit}";
+
+// Adds the excerpt and the section links of item i to its result `item`.
+function addPageText(item, i, shown) {
+  var text = shown.pageTexts.get(i);
+  if (!text) return;
+  if (text.excerpt) {
+    var excerpt = element("p", "tv-excerpt");
+    excerpt.appendChild(markedText(text.excerpt.text, text.excerpt.ranges));
+    item.appendChild(excerpt);
+  }
+  if (!text.links.length) return;
+  var list = element("ul", "tv-sections");
+  text.links.forEach(function (section) {
+    var entry = document.createElement("li"), link = document.createElement("a");
+    link.setAttribute("href", sectionAddress(i, section.id));
+    link.appendChild(document.createTextNode(section.heading));
+    entry.appendChild(link);
+    list.appendChild(entry);
+  });
+  item.appendChild(list);
 }

@@ -40,7 +40,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
 const FULL_TEXT_PIECES = PIECES.concat([
   "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "decodeFirstWords", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
-  "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showNext",
+  "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showMore", "findFullTextResults",
 ]);
 
 // The full-text engine also takes the build that engine.js names (TolvaneIndexBuild), and
@@ -146,7 +146,7 @@ async function whenTrue(ready) {
 
 // The results of a full-text search once the pieces it needs have arrived or failed.
 function searched(engine, query) {
-  return new Promise((resolve) => engine.whenSearchable(query, () => resolve(engine.findResults(query))));
+  return engine.whenSearchable(query).then(() => engine.findFullTextResults(query));
 }
 
 // An engine over the items [{ caption, link }] or captions alone.
@@ -176,9 +176,10 @@ function buildIndex(engine, until) {
   if (until === undefined) while (!engine.prepareStep());
 }
 
-// The item numbers of a search's results in rank order, all of them unless `count` is given.
+// The item numbers of a search's results in rank order, all of them unless `count` is given;
+// of the full-text search in a full-text engine.
 function ranked(engine, query, count) {
-  const found = engine.findResults(query);
+  const found = (engine.findFullTextResults || engine.findResults)(query);
   return found.ranking.slice(0, count === undefined ? found.ranking.length : count);
 }
 

@@ -128,9 +128,9 @@ test("section links: the item's link with the section's id, only when several se
     { heading: "Fifth", id: "fifth", text: "read" },
   ] }];
   const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 10 }));
-  return new Promise((resolve) => full.whenSearchable("read", resolve)).then(async () => {
-    const found = full.findResults("read");
-    await new Promise((resolve) => full.loadParts(["r0", "t0"], resolve));
+  return full.whenSearchable("read").then(async () => {
+    const found = full.findFullTextResults("read");
+    await full.loadParts(["r0", "t0"]);
     const text = full.pageTextOf(1, { sections: sections(6) }, found.marks);
     assert.deepEqual(text.links.map((s) => [s.heading, full.sectionAddress(1, s.id)]),
       [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"], ["Fourth", "guide.html#fourth"]],
@@ -253,8 +253,8 @@ test("results show ten at a time, each loading its own text piece; \"Show more\"
   assert.equal(page.list.childNodes.length, 10);
   assert.equal(textPieces(), 10);
   assert.equal(page.more.hidden, false);
-  full.showNext();
-  full.showNext();  // pressed again while the pieces load
+  full.showMore();
+  full.showMore();  // pressed again while the pieces load
   await whenTrue(() => page.list.childNodes.length === 12);
   await new Promise((resolve) => setImmediate(resolve));
   assert.equal(page.list.childNodes.length, 12);

@@ -67,7 +67,7 @@ test("a word goes to the last piece whose first word is not after it; a section 
     assert.equal(engine.routePieceName(item, section), "r" + piece, item + "/" + section);
     assert.equal(engine.textPieceName(item, section), null);
   }
-  await new Promise((resolve) => engine.loadParts(["r0", "r1"], resolve));
+  await engine.loadParts(["r0", "r1"]);
   for (const [item, section, piece] of cases) assert.equal(engine.textPieceName(item, section), "t" + piece, item + "/" + section);
 });
 

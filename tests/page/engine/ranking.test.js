@@ -33,6 +33,8 @@ const RULES = [
     ["car is red", "red fast car"], "red car", "red fast car"],
   ["a rare word counts for more than a common one",
     ["common one", "common two", "common three", "common xrare", "xcommon rare"], "common rare", "xcommon rare"],
+  ["RANKING.captions.wholeWord: a whole word far in a caption counts more than a word start at its start",
+    ["xden carpet", "xden and a few words before the car"], "den car", "xden and a few words before the car"],
   ["accents and case do not matter",
     ["Nothing here", "RÉSUMÉ tips"], "resume", "RÉSUMÉ tips"],
 ];

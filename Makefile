@@ -30,6 +30,7 @@ test: build
 # Quick loops while working on one part, after a first `make build` (README, "Working on the
 # code"): no package check, no configure, only the programs that part needs.
 test-engine:
+	cmake --build $(BUILD) -j $(JOBS) --target write_test_index
 	node --test tests/page/engine/
 
 test-core:

@@ -9,42 +9,34 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/fulltext/indexed_page.h"
 #include "core/site/page_text.h"
 
 namespace tolvane {
 
-// A page as the index takes it, made from its text apart from the writer (on a thread that
-// reads pages, IndexPage), so that the writer only merges it: each section that holds a word,
-// with its words counted and its text written as the text pieces hold it.
-struct IndexedPage {
-    struct Word {
-        std::string text;  // folded, at most TextIndexWriter::kMaxWordBytes
-        std::uint32_t text_count = 0;
-        std::uint32_t heading_count = 0;
-    };
-    struct Section {
-        int number = 0;                   // the section's number in its page
-        std::uint32_t heading_words = 0;  // words in the heading, long ones too
-        std::uint32_t text_words = 0;     // and in the text (with the description for 0)
-        double link_share = 0;            // of the text's bytes, those inside links
-        std::vector<Word> words;          // each once, in the order they first stand
-        std::string text_values;          // "heading","id","text" as JSON, as a text piece
-        bool has_visible_text = false;
-    };
-    std::string lang;
-    std::vector<Section> sections;  // in page order
+// The sizes of the index's pieces, which weigh the number of files a site gets (many hosts
+// upload a site file by file, some limit the count) against the bytes a query loads. On the
+// Python docs (530 pages), the defaults give 1.05 files a page, and a first query with its ten
+// excerpts loads 164 KB gzipped (Pagefind's: 457 KB); pieces of 16 and 2 KB gave 9.4 files a
+// page and 72 KB. On 10,000 generated pages, 1.33 files a page. The tests make them tiny, to
+// spread a few pages over many pieces.
+struct TextIndexLayout {
+    // Word pieces are cut after about this many bytes.
+    std::size_t word_piece_bytes = 32 * 1024;
+    // Text pieces after about this many: a result loads one for its excerpt. A section never
+    // spans two text pieces, and a section without text shares its piece with the next section
+    // of its page, up to kMostJoinedTextPieces times this size (then a result of one of them
+    // shows no excerpt rather than load a huge piece).
+    std::size_t text_piece_bytes = 24 * 1024;
+    static constexpr std::size_t kMostJoinedTextPieces = 4;
+    // The text pieces that one routing piece finds: the manifest routes only to routing pieces,
+    // so that it stays small however many text pieces a large site has.
+    int text_pieces_per_route = 256;
+    // The common words in the manifest, which the page offers where a word has a slip: up to
+    // this many, of at least kCommonWordLetters letters.
+    std::size_t most_common_words = 1000;
+    static constexpr std::size_t kCommonWordLetters = 4;
 };
-
-// Looks words up in a map by a view, without making a string of it.
-struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const {
-        return std::hash<std::string_view>()(word);
-    }
-};
-
-// `page` as the index takes it (docs/full-text-index.md, "Words" and "Text pieces").
-IndexedPage IndexPage(const PageText& page);
 
 // The full-text index of the pages the items link to, written into the folder "tolvane-index/"
 // beside the three files, as docs/full-text-index.md lays it out: word pieces, text pieces and
@@ -72,34 +64,10 @@ class TextIndexWriter {
     // UTF-8 whatever the encoding of the page that loads it (from file://, a page without a
     // declared charset is read as Windows-1252, and so would its scripts be).
     static constexpr std::string_view kFileStart = "\xEF\xBB\xBFtolvaneIndexPart(\"";
-    // The pieces' sizes weigh the number of files a site gets (many hosts upload a site file by
-    // file, some limit the count) against the bytes a query loads. On the Python docs (530
-    // pages), these give 1.05 files a page, and a first query with its ten excerpts loads 164 KB
-    // gzipped (Pagefind's: 457 KB); pieces of 16 and 2 KB gave 9.4 files a page and 72 KB. On
-    // 10,000 generated pages, 1.33 files a page.
-    // Word pieces are cut after about this many bytes.
-    static constexpr std::size_t kPieceBytes = 32 * 1024;
-    // Text pieces after about this many: a result loads one for its excerpt. A section never
-    // spans two text pieces, and a section without text shares its piece with the next section
-    // of its page.
-    static constexpr std::size_t kTextPieceBytes = 24 * 1024;
-    // Sections without text join the next section's piece up to this size (then a result of
-    // one of them shows no excerpt rather than load a huge piece).
-    static constexpr std::size_t kMostJoinedTextPieceBytes = 4 * kTextPieceBytes;
-    // The text pieces that one routing piece finds: the manifest routes only to routing pieces,
-    // so that it stays small however many text pieces a large site has.
-    static constexpr int kTextPiecesPerRoute = 256;
-    // A section's text is kept up to this many characters; every word of it is indexed.
-    static constexpr std::size_t kMaxSectionCharacters = 20'000;
-    // Longer words are not indexed: no one types them.
-    static constexpr std::size_t kMaxWordBytes = 40;
-    // The common words in the manifest: up to this many, of at least kCommonWordLetters letters.
-    static constexpr std::size_t kMaxCommonWords = 1000;
-    static constexpr std::size_t kCommonWordLetters = 4;
 
     // `target_folder` is the folder of the three files, ending with a separator. Nothing is
     // written before the first piece is full or Finish is called.
-    explicit TextIndexWriter(std::string target_folder);
+    explicit TextIndexWriter(std::string target_folder, TextIndexLayout layout = TextIndexLayout());
     ~TextIndexWriter();
     TextIndexWriter(const TextIndexWriter&) = delete;
     TextIndexWriter& operator=(const TextIndexWriter&) = delete;
@@ -164,6 +132,7 @@ class TextIndexWriter {
     const std::string& BuildFolder();
     void WritePiece(char kind, int number, std::string_view values);
 
+    const TextIndexLayout layout_;
     std::string target_folder_;
     std::string index_folder_;
     std::string build_name_;
@@ -195,20 +164,5 @@ class TextIndexWriter {
 // index folder if that leaves it empty. Errors are ignored: what cannot be removed now is removed
 // by a later build.
 void RemoveFormerIndexBuilds(const std::string& target_folder, std::string_view kept_build);
-
-// True for the name of a build's folder in tolvane-index/: "b" and 12 lower-case hex digits.
-bool IsBuildName(std::string_view name);
-
-// The digits of the index's numbers, each worth its place.
-inline constexpr std::string_view kIndexDigits =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
-
-// The numbers of the index's strings (docs/full-text-index.md, "Numbers in strings"): five bits
-// a digit (kIndexDigits), higher digits first, each digit but the last 32 higher.
-void AppendIndexNumber(std::string& out, std::uint32_t number);
-
-// The manifest's "words": each of `words` (UTF-8) after the number of characters (code points)
-// it shares with the one before, the entries apart by blanks. The words hold no blank.
-std::string FrontCodedWords(const std::vector<std::string>& words);
 
 }  // namespace tolvane

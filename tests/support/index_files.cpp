@@ -1,132 +1,49 @@
 #include "tests/support/index_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
-#include "core/fulltext/text_index.h"
-#include "core/text/encodings.h"
+#include "core/fulltext/index_format.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/index_numbers.h"
+#include "tests/support/index_records.h"
 
 namespace tolvane::testing {
 namespace {
 
-// A parser of the JSON the index's files hold (no true, false or null there).
-class JsonParser {
-  public:
-    explicit JsonParser(std::string_view text) : text_(text) {}
+// What `command` prints, and whether it ended well.
+std::pair<std::string, bool> OutputOf(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {"", false};
+    }
+    std::string out;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    return {out, status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
 
-    JsonValue Value() {
-        SkipBlanks();
-        JsonValue value;
-        if (Peek() == '"') {
-            value.kind = JsonValue::Kind::kString;
-            value.text = String();
-        } else if (Peek() == '[') {
-            value.kind = JsonValue::Kind::kArray;
-            ++at_;
-            while (!Ends(']')) {
-                value.items.push_back(Value());
-            }
-        } else if (Peek() == '{') {
-            value.kind = JsonValue::Kind::kObject;
-            ++at_;
-            while (!Ends('}')) {
-                SkipBlanks();
-                std::string name = String();
-                SkipBlanks();
-                Expect(':');
-                value.members.emplace_back(std::move(name), Value());
-            }
-        } else {
-            const char* start = text_.data() + at_;
-            char* end = nullptr;
-            value.number = std::strtod(start, &end);
-            EXPECT_NE(end, start) << "no JSON value at " << at_;
-            at_ += static_cast<std::size_t>(end - start);
-        }
-        return value;
-    }
-
-    std::size_t At() const { return at_; }
-
-  private:
-    char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-    void SkipBlanks() {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n')) {
-            ++at_;
-        }
-    }
-    void Expect(char c) {
-        EXPECT_EQ(Peek(), c) << "at " << at_;
-        ++at_;
-    }
-    // After a value of an array or object: true at its end (consumed), else a comma is consumed.
-    bool Ends(char close) {
-        SkipBlanks();
-        if (Peek() == close) {
-            ++at_;
-            return true;
-        }
-        if (Peek() == ',') {
-            ++at_;
-        }
-        return false;
-    }
-    std::string String() {
-        Expect('"');
-        std::string out;
-        while (at_ < text_.size() && text_[at_] != '"') {
-            if (text_[at_] != '\\') {
-                out.push_back(text_[at_++]);
-                continue;
-            }
-            const char escaped = text_[at_ + 1];
-            at_ += 2;
-            if (escaped == 'u') {
-                AppendUtf8(out, static_cast<char32_t>(
-                                    std::stoul(std::string(text_.substr(at_, 4)), nullptr, 16)));
-                at_ += 4;
-            } else {
-                out.push_back(escaped == 'n' ? '\n' : escaped);
-            }
-        }
-        Expect('"');
-        return out;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
+std::uint32_t Number(const std::string& field) {
+    return static_cast<std::uint32_t>(std::stoul(field));
+}
 
 }  // namespace
 
-const JsonValue& JsonValue::operator[](std::string_view name) const {
-    for (const auto& [member, value] : members) {
-        if (member == name) {
-            return value;
-        }
+const ManifestValue& Manifest::operator[](const std::string& name) const {
+    const auto found = members.find(name);
+    if (found != members.end()) {
+        return found->second;
     }
     ADD_FAILURE() << "no member " << name;
-    static const JsonValue kNone;
+    static const ManifestValue kNone;
     return kNone;
-}
-
-IndexPart ReadIndexPart(const std::string& path) {
-    const std::string text = GetFile(path);
-    constexpr std::string_view kStart = TextIndexWriter::kFileStart;
-    IndexPart read;
-    EXPECT_EQ(text.substr(0, kStart.size()), kStart) << path;
-    const std::size_t name_end = text.find('"', kStart.size());
-    read.part = text.substr(kStart.size(), name_end - kStart.size());
-    EXPECT_EQ(text.substr(name_end, 3), "\", ") << path;
-    JsonParser parser(std::string_view(text).substr(name_end + 3));
-    read.value = parser.Value();
-    EXPECT_EQ(text.substr(name_end + 3 + parser.At()), ");\n") << path;
-    return read;
 }
 
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits) {
@@ -156,7 +73,7 @@ std::string IndexBuildOf(const std::string& target_folder) {
     for (const auto& entry : std::filesystem::directory_iterator(target_folder + "tolvane-index")) {
         const std::string name = entry.path().filename().string();
         if (entry.symlink_status().type() == std::filesystem::file_type::directory &&
-            name.size() == 13 && name[0] == 'b') {
+            IsBuildName(name)) {
             builds.push_back(name);
         }
     }
@@ -166,60 +83,40 @@ std::string IndexBuildOf(const std::string& target_folder) {
 
 ReadIndex ReadWholeIndex(const std::string& target_folder) {
     const std::string build = IndexBuildOf(target_folder);
-    const std::string pieces = target_folder + "tolvane-index/" + build + "/";
+    const auto [out, ended_well] =
+        OutputOf("node '" TOLVANE_SOURCE_DIR "/tests/support/read_index.js' '" + target_folder +
+                 "' '" + build + "'");
+    EXPECT_TRUE(ended_well) << "the page cannot read the index of " << target_folder;
+    const std::optional<std::vector<IndexRecord>> records = ReadIndexRecords(out);
+    EXPECT_TRUE(records.has_value()) << out;
     ReadIndex read;
-    const IndexPart manifest = ReadIndexPart(pieces + "manifest.js");
-    EXPECT_EQ(manifest.part, "manifest");
-    read.manifest = manifest.value;
+    for (const IndexRecord& record : records.value_or(std::vector<IndexRecord>())) {
+        const std::string& kind = record.at(0);
+        if (kind == "manifest") {
+            ManifestValue& value = read.manifest.members[record.at(1)];
+            value.text = record.at(2);
+            value.number = std::strtod(value.text.c_str(), nullptr);
+        } else if (kind == "first") {
+            read.first_words.push_back(record.at(1));
+        } else if (kind == "piece") {
+            read.word_piece_first_words.push_back(record.at(2));
+            read.word_piece_last_words.push_back(record.at(3));
+        } else if (kind == "posting") {
+            if (read.words.empty() || read.words.back() != record.at(1)) {
+                read.words.push_back(record.at(1));
+            }
+            read.postings[record.at(1)].push_back(
+                {Number(record.at(2)), Number(record.at(3)), Number(record.at(4))});
+        } else if (kind == "textfirst") {
+            read.text_firsts.emplace_back(Number(record.at(1)), Number(record.at(2)));
+        } else if (kind == "section") {
+            const std::size_t piece = Number(record.at(1));
+            read.text_pieces.resize(std::max(read.text_pieces.size(), piece + 1));
+            read.text_pieces[piece].push_back({Number(record.at(2)), Number(record.at(3)),
+                                               record.at(4), record.at(5), record.at(6)});
+        }
+    }
     EXPECT_EQ(read.manifest["build"].text, build);
-    read.first_words = DecodeFirstWords(read.manifest["words"].text);
-    for (std::size_t n = 0; n < read.first_words.size(); ++n) {
-        const IndexPart piece = ReadIndexPart(pieces + "w" + std::to_string(n) + ".js");
-        EXPECT_EQ(piece.part, "w" + std::to_string(n));
-        const std::vector<JsonValue>& values = piece.value.items;
-        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-            if (i == 0) {
-                read.word_piece_first_words.push_back(values[i].text);
-            }
-            if (i + 2 >= values.size()) {
-                read.word_piece_last_words.push_back(values[i].text);
-            }
-            std::vector<IndexPosting>& postings = read.postings[values[i].text];
-            const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(values[i + 1].text);
-            EXPECT_EQ(numbers.size() % 3, 0u) << values[i].text;
-            std::uint32_t item = 0;
-            std::uint32_t section = 0;
-            for (std::size_t k = 0; k + 2 < numbers.size(); k += 3) {
-                section = numbers[k] != 0 ? numbers[k + 1] : section + numbers[k + 1];
-                item += numbers[k];
-                postings.push_back({item, section, numbers[k + 2]});
-            }
-        }
-    }
-    const std::size_t routes = DecodeIndexNumbers(read.manifest["routes"].text).size() / 2;
-    for (std::size_t n = 0; n < routes; ++n) {
-        const IndexPart route = ReadIndexPart(pieces + "r" + std::to_string(n) + ".js");
-        EXPECT_EQ(route.part, "r" + std::to_string(n));
-        EXPECT_EQ(route.value.items.size(), 1u);
-        const std::vector<std::uint32_t> numbers = DecodeIndexNumbers(route.value.items.at(0).text);
-        std::uint32_t item = 0;
-        for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) {
-            item += numbers[k];
-            read.text_firsts.emplace_back(item, numbers[k + 1]);
-        }
-    }
-    for (std::size_t n = 0; n < read.text_firsts.size(); ++n) {
-        const IndexPart piece = ReadIndexPart(pieces + "t" + std::to_string(n) + ".js");
-        EXPECT_EQ(piece.part, "t" + std::to_string(n));
-        std::vector<IndexSection>& sections = read.text_pieces.emplace_back();
-        const std::vector<JsonValue>& values = piece.value.items;
-        EXPECT_EQ(values.size() % 5, 0u);
-        for (std::size_t i = 0; i + 4 < values.size(); i += 5) {
-            sections.push_back({static_cast<std::uint32_t>(values[i].number),
-                                static_cast<std::uint32_t>(values[i + 1].number),
-                                values[i + 2].text, values[i + 3].text, values[i + 4].text});
-        }
-    }
     return read;
 }
 

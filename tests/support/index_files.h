@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading a built full-text index back (docs/full-text-index.md) for the tests: its files
-// parsed, its number strings decoded, its postings and text sections listed.
+// Reading a built full-text index back for the tests, through the page's own reader run in Node
+// (read_index.js): its manifest, its postings and text sections listed.
 
 #include <cstdint>
 #include <map>
@@ -11,26 +11,6 @@
 #include <vector>
 
 namespace tolvane::testing {
-
-// A JSON value of the index's files: a number, a string, an array or an object.
-struct JsonValue {
-    enum class Kind { kNumber, kString, kArray, kObject } kind = Kind::kNumber;
-    double number = 0;
-    std::string text;
-    std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
-
-    // The member `name` of an object; fails the test (and gives an empty value) when missing.
-    const JsonValue& operator[](std::string_view name) const;
-};
-
-// One file of the index: `tolvaneIndexPart("<part>", <value>);`. Fails the test when the
-// file does not have that shape.
-struct IndexPart {
-    std::string part;
-    JsonValue value;
-};
-IndexPart ReadIndexPart(const std::string& path);
 
 // The numbers of a number string.
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits);
@@ -61,11 +41,25 @@ struct IndexSection {
 // engine.js names, else the only one there is.
 std::string IndexBuildOf(const std::string& target_folder);
 
-// The whole index of `target_folder` (ending with a separator) read back through its
-// manifest and routing pieces.
+// A member of the manifest, as text and as a number.
+struct ManifestValue {
+    std::string text;
+    double number = 0;
+};
+
+struct Manifest {
+    std::map<std::string, ManifestValue> members;
+    // The member `name`; fails the test (and gives an empty value) when missing.
+    const ManifestValue& operator[](const std::string& name) const;
+};
+
+// The whole index of `target_folder` (ending with a separator) as the page reads it, through
+// its manifest and routing pieces. Fails the test when the page takes no manifest or a piece
+// cannot be read.
 struct ReadIndex {
-    JsonValue manifest;
+    Manifest manifest;
     std::vector<std::string> first_words;  // manifest.words decoded: where the word pieces start
+    std::vector<std::string> words;        // every word, in the order the pieces hold them
     std::map<std::string, std::vector<IndexPosting>> postings;  // by word
     std::vector<std::vector<IndexSection>> text_pieces;         // in piece order
     // Each text piece's first item and section, as its routing piece says.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/fulltext/text_index.h"
+#include "core/fulltext/index_format.h"
 #include "core/text/encodings.h"
 
 namespace tolvane::testing {

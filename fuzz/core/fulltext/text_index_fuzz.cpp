@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fulltext/index_format.h"
 #include "core/fulltext/text_index.h"
 #include "core/site/page_text.h"
 #include "core/site/text_encoding.h"
@@ -43,6 +44,7 @@ namespace {
 
 using tolvane::PageSection;
 using tolvane::PageText;
+using tolvane::TextIndexLayout;
 using tolvane::TextIndexWriter;
 using tolvane::fuzz::BeforeInUtf16;
 using tolvane::fuzz::CodePointsOf;
@@ -185,7 +187,7 @@ struct WordUse {
 // tested on its own): the writer indexes them as they come.
 struct Expected {
     std::vector<IndexedSection> sections;
-    std::unordered_map<std::string, WordUse> words;  // the words of at most kMaxWordBytes
+    std::unordered_map<std::string, WordUse> words;  // the words of at most kMaxIndexedWordBytes
     std::string lang;                                // as the manifest has it
 };
 
@@ -227,7 +229,7 @@ Expected ExpectedIndex(const std::vector<FuzzedPage>& pages) {
                                               [](char c) { return !tolvane::IsHtmlWhitespace(c); });
         expected.sections.push_back({place, section, has_text});
         for (const std::string& word : words) {
-            if (word.size() > TextIndexWriter::kMaxWordBytes) {
+            if (word.size() > tolvane::kMaxIndexedWordBytes) {
                 continue;
             }
             WordUse& use = expected.words[word];
@@ -417,7 +419,7 @@ void CheckSection(const IndexedSection& expected, const JsonValue* values) {
         std::size_t kept = 0;
         for (std::size_t characters = 0; kept < section.text.size(); ++kept) {
             const bool starts = (static_cast<unsigned char>(section.text[kept]) & 0xC0) != 0x80;
-            if (starts && characters++ == TextIndexWriter::kMaxSectionCharacters) {
+            if (starts && characters++ == tolvane::kMaxSectionCharacters) {
                 break;
             }
         }
@@ -456,7 +458,8 @@ std::vector<Place> CheckTextPieces(const std::vector<JsonValue>& pieces, const E
         }
     }
     Require(next == expected.sections.size(), "every section with words has its text entry");
-    CheckCuts(sizes, TextIndexWriter::kTextPieceBytes, TextIndexWriter::kMostJoinedTextPieceBytes,
+    CheckCuts(sizes, TextIndexLayout().text_piece_bytes,
+              (TextIndexLayout::kMostJoinedTextPieces * TextIndexLayout().text_piece_bytes),
               "a text piece of several sections keeps to its size");
     return firsts;
 }
@@ -464,7 +467,7 @@ std::vector<Place> CheckTextPieces(const std::vector<JsonValue>& pieces, const E
 // Routing piece r routes to the text pieces from r * textsPerRoute, the manifest to the routing
 // pieces: each a first item as a difference from the one before, then a first section.
 void CheckRoutes(const Build& build, const std::vector<Place>& firsts, std::string_view routes) {
-    const std::size_t per_route = TextIndexWriter::kTextPiecesPerRoute;
+    const std::size_t per_route = TextIndexLayout().text_pieces_per_route;
     Require(build.routes.size() == (firsts.size() + per_route - 1) / per_route,
             "one routing piece for each textsPerRoute text pieces");
     const auto check = [](std::string_view digits, const std::vector<Place>& routed) {
@@ -567,8 +570,9 @@ void CheckWordPieces(const std::vector<JsonValue>& pieces, std::string_view firs
         }
         lasts.push_back(before == nullptr ? "" : *before);
     }
-    Require(words == expected.words.size(), "every word of at most kMaxWordBytes is indexed");
-    CheckCuts(sizes, TextIndexWriter::kPieceBytes, TextIndexWriter::kPieceBytes,
+    Require(words == expected.words.size(),
+            "every word of at most kMaxIndexedWordBytes is indexed");
+    CheckCuts(sizes, TextIndexLayout().word_piece_bytes, TextIndexLayout().word_piece_bytes,
               "a word piece of several words keeps to its size");
 
     const std::vector<std::string> cuts = FirstWords(first_words);
@@ -594,7 +598,7 @@ void CheckCommonWords(std::string_view common, const Expected& expected) {
     for (const std::string& word : words) {
         const auto found = expected.words.find(word);
         Require(found != expected.words.end() &&
-                    CodePointCount(word) >= TextIndexWriter::kCommonWordLetters,
+                    CodePointCount(word) >= TextIndexLayout::kCommonWordLetters,
                 "a common word is an indexed word of its most letters");
         Require(listed.insert(word).second, "a common word once");
         const std::uint64_t occurrences = found->second.occurrences;
@@ -603,13 +607,13 @@ void CheckCommonWords(std::string_view common, const Expected& expected) {
     }
     std::size_t eligible = 0;
     for (const auto& [word, use] : expected.words) {
-        if (CodePointCount(word) >= TextIndexWriter::kCommonWordLetters) {
+        if (CodePointCount(word) >= TextIndexLayout::kCommonWordLetters) {
             ++eligible;
             Require(listed.contains(word) || use.occurrences <= least,
                     "no word left out is more common than one listed");
         }
     }
-    Require(words.size() == std::min(eligible, TextIndexWriter::kMaxCommonWords),
+    Require(words.size() == std::min(eligible, TextIndexLayout().most_common_words),
             "as many common words as there are, up to their most");
 }
 
@@ -632,7 +636,7 @@ void CheckManifest(const Build& build, const std::string& name, std::size_t page
     Require(WholeNumber(MemberOf(manifest, "sections", Kind::kNumber)) == expected.sections.size(),
             "sections counted");
     Require(WholeNumber(MemberOf(manifest, "textsPerRoute", Kind::kNumber)) ==
-                static_cast<std::uint32_t>(TextIndexWriter::kTextPiecesPerRoute),
+                static_cast<std::uint32_t>(TextIndexLayout().text_pieces_per_route),
             "textsPerRoute");
     CheckWordPieces(build.words, MemberOf(manifest, "words", Kind::kString).text, expected);
     CheckRoutes(build, CheckTextPieces(build.texts, expected),

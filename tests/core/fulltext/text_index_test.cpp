@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/files/error.h"
+#include "core/fulltext/posting_weight.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/index_files.h"
 
 namespace tolvane {
 namespace {
 
-using testing::DecodeFirstWords;
 using testing::DecodeIndexNumbers;
 using testing::FolderListing;
 using testing::GetFile;
@@ -21,31 +21,9 @@ using testing::IndexPosting;
 using testing::IndexSection;
 using testing::MessageOf;
 using testing::PutFile;
-using testing::ReadIndexPart;
 using testing::ReadWholeIndex;
 using testing::SmallDisk;
 using testing::TempFolder;
-
-TEST(IndexNumbersTest, FiveBitsADigitHigherFirst) {
-    const struct {
-        std::uint32_t number;
-        std::string digits;
-    } cases[] = {
-        {0, "0"}, {9, "9"}, {31, "V"}, {32, "X0"}, {1023, "_V"}, {1024, "XW0"}, {32767, "__V"},
-    };
-    std::string all;
-    std::vector<std::uint32_t> numbers;
-    for (const auto& c : cases) {
-        std::string digits;
-        AppendIndexNumber(digits, c.number);
-        EXPECT_EQ(digits, c.digits) << c.number;
-        all += digits;
-        numbers.push_back(c.number);
-    }
-    AppendIndexNumber(all, UINT32_MAX);
-    numbers.push_back(UINT32_MAX);
-    EXPECT_EQ(DecodeIndexNumbers(all), numbers);
-}
 
 PageSection Section(int level, std::string heading, std::string id, std::string text) {
     return {level, std::move(heading), std::move(id), std::move(text)};
@@ -72,30 +50,6 @@ void AddFixturePages(TextIndexWriter& index) {
                                Section(1, "Pathlib", "pathlib", "The pathlib glob method.")}});
 }
 
-// The same table as the engine's reader test: the C++ writer and the page must agree.
-TEST(IndexNumbersTest, FirstWordsAreFrontCodedByCodePoints) {
-    const std::string long_start(35, 'x');
-    const struct {
-        std::vector<std::string> words;
-        std::string text;
-    } cases[] = {
-        {{"", "a", "ab", "b"}, "0 0a 1b 0b"},
-        {{"caf\xC3\xA9", "caf\xC3\xA9s", "cafz"}, "0caf\xC3\xA9 4s 3z"},
-        {{"caf\xC3\xA9", "caf\xC3\xA8"}, "0caf\xC3\xA9 3\xC3\xA8"},  // not inside a character
-        {{"\xF0\x9D\x92\x9C"
-          "a",
-          "\xF0\x9D\x92\x9C"
-          "b"},
-         "0\xF0\x9D\x92\x9C"
-         "a 1b"},
-        {{long_start + "a", long_start + "b"}, "0" + long_start + "a X3b"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FrontCodedWords(c.words), c.text);
-        EXPECT_EQ(DecodeFirstWords(c.text), c.words) << c.text;
-    }
-}
-
 TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     TempFolder target;
     TextIndexWriter index(target.path());
@@ -116,7 +70,7 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
     EXPECT_EQ(read.manifest["words"].text, "0");
     EXPECT_EQ(read.first_words, std::vector<std::string>{""});
     EXPECT_EQ(DecodeIndexNumbers(read.manifest["routes"].text), (std::vector<std::uint32_t>{1, 0}));
-    EXPECT_EQ(read.manifest["textsPerRoute"].number, TextIndexWriter::kTextPiecesPerRoute);
+    EXPECT_EQ(read.manifest["textsPerRoute"].number, TextIndexLayout().text_pieces_per_route);
     EXPECT_EQ(read.text_firsts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
     EXPECT_EQ(read.manifest["common"].text,
               "sleep asyncio pathlib about glob guide intro method pythons snakes text time wait");
@@ -126,7 +80,7 @@ TEST(TextIndexTest, WritesTheFixturesPostingsTextsAndManifest) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
         for (const IndexPosting& posting : read.postings.at(word)) {
             EXPECT_GE(posting.weight, 1u) << word;
-            EXPECT_LE(posting.weight, 31u) << word;
+            EXPECT_LE(posting.weight, static_cast<std::uint32_t>(kMostPostingWeight)) << word;
             found.emplace_back(posting.item, posting.section);
         }
         return found;
@@ -190,7 +144,7 @@ TEST(TextIndexTest, WeightsFavourHeadingsSaturateAndDoNotRewardLength) {
     EXPECT_GT(many, thrice);
     EXPECT_LT(in_long, in_text) << "a long section does not win by length";
     EXPECT_LT(in_long_heading, in_heading);
-    EXPECT_LE(in_both, 31u);
+    EXPECT_LE(in_both, static_cast<std::uint32_t>(kMostPostingWeight));
     EXPECT_GE(in_long, 1u);
     // What the text and the heading each bring: a section that is nearly all the word reaches
     // past the middle of the weights by its text alone, and a heading of the word alone to
@@ -324,7 +278,7 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
         // Only a section larger than a piece makes one larger, alone.
         const auto size = std::filesystem::file_size(pieces + "t" + std::to_string(n) + ".js");
         if (piece.size() > 1) {
-            EXPECT_LE(size, TextIndexWriter::kTextPieceBytes + kPieceWrapping) << n;
+            EXPECT_LE(size, TextIndexLayout().text_piece_bytes + kPieceWrapping) << n;
         }
         all.insert(all.end(), piece.begin(), piece.end());
     }
@@ -357,7 +311,7 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
         EXPECT_GE(before, cut.substr(0, cut.size() - 1)) << cut << " is the shortest";
         EXPECT_LT(first_words[n - 1], cut);
         EXPECT_LE(std::filesystem::file_size(pieces + "w" + std::to_string(n - 1) + ".js"),
-                  TextIndexWriter::kPieceBytes + kPieceWrapping);
+                  TextIndexLayout().word_piece_bytes + kPieceWrapping);
     }
 }
 
@@ -366,8 +320,8 @@ TEST(TextIndexTest, PiecesAreCutNearTheirSizeWithoutSplittingSections) {
 TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
     TempFolder target;
     TextIndexWriter index(target.path());
-    const int pieces = 2 * TextIndexWriter::kTextPiecesPerRoute + 10;
-    const std::string text(TextIndexWriter::kTextPieceBytes * 3 / 4, 'z');
+    const int pieces = 2 * TextIndexLayout().text_pieces_per_route + 10;
+    const std::string text(TextIndexLayout().text_piece_bytes * 3 / 4, 'z');
     for (int item = 1; item <= pieces; ++item) {
         // One section a piece: two would not fit. Some pages start at section 1.
         index.AddPage(2 * item, PageText{"",
@@ -385,7 +339,7 @@ TEST(TextIndexTest, TextPiecesAreFoundThroughRoutingPieces) {
     }
     // The manifest: each routing piece's first item (as a difference) and section.
     const std::vector<std::uint32_t> routes = DecodeIndexNumbers(read.manifest["routes"].text);
-    const std::size_t per_route = TextIndexWriter::kTextPiecesPerRoute;
+    const std::size_t per_route = TextIndexLayout().text_pieces_per_route;
     ASSERT_EQ(routes.size(), 2 * ((read.text_pieces.size() + per_route - 1) / per_route));
     std::uint32_t item = 0;
     for (std::size_t r = 0; 2 * r < routes.size(); ++r) {
@@ -402,9 +356,8 @@ TEST(TextIndexTest, ASectionWithoutTextSharesItsPieceWithTheNextOfItsPage) {
     // A section keeps at most kMaxSectionCharacters of text: the filler and the part's text
     // together go past a piece.
     const std::string filler(
-        std::min(TextIndexWriter::kTextPieceBytes - 200, TextIndexWriter::kMaxSectionCharacters),
-        'x');
-    const std::string part(TextIndexWriter::kTextPieceBytes / 4, 'y');
+        std::min(TextIndexLayout().text_piece_bytes - 200, kMaxSectionCharacters), 'x');
+    const std::string part(TextIndexLayout().text_piece_bytes / 4, 'y');
     for (int item = 1; item <= 4; ++item) {
         // Each page fills most of a piece, so that its later sections would start the next.
         index.AddPage(item,
@@ -441,13 +394,7 @@ TEST(TextIndexTest, WordsAreInTheOrderJavaScriptComparesThem) {
     index.AddPage(1, PageText{"", "", {Section(0, "", "", "\ue000x zeta \U00010000x alpha")}});
     Publish(index);
     const testing::ReadIndex read = ReadWholeIndex(target.path());
-    const testing::IndexPart piece =
-        ReadIndexPart(target / "tolvane-index/" + read.manifest["build"].text + "/w0.js");
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < piece.value.items.size(); i += 2) {
-        words.push_back(piece.value.items[i].text);
-    }
-    EXPECT_EQ(words, (std::vector<std::string>{"alpha", "zeta", "\U00010000x", "\ue000x"}));
+    EXPECT_EQ(read.words, (std::vector<std::string>{"alpha", "zeta", "\U00010000x", "\ue000x"}));
 }
 
 // Bytes of the folded word: twenty Greek letters are forty bytes.
@@ -499,7 +446,8 @@ TEST(TextIndexTest, HeadingsWithoutTextStayInPiecesOfBoundedSize) {
     TextIndexWriter index(target.path());
     PageText page{"", "", {Section(0, "", "", "")}};
     // About 30 bytes each: enough for a dozen joined pieces or more.
-    const int headings = static_cast<int>(12 * TextIndexWriter::kMostJoinedTextPieceBytes / 20);
+    const int headings = static_cast<int>(
+        12 * (TextIndexLayout::kMostJoinedTextPieces * TextIndexLayout().text_piece_bytes) / 20);
     for (int k = 1; k <= headings; ++k) {
         page.sections.push_back(Section(2, "Heading " + std::to_string(k), "", ""));
     }
@@ -511,7 +459,9 @@ TEST(TextIndexTest, HeadingsWithoutTextStayInPiecesOfBoundedSize) {
     for (const auto& entry : std::filesystem::directory_iterator(pieces)) {
         if (entry.path().filename().string().starts_with("t")) {
             ++text_pieces;
-            EXPECT_LE(entry.file_size(), TextIndexWriter::kMostJoinedTextPieceBytes + 100)
+            EXPECT_LE(
+                entry.file_size(),
+                (TextIndexLayout::kMostJoinedTextPieces * TextIndexLayout().text_piece_bytes) + 100)
                 << entry.path();
         }
     }

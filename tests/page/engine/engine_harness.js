@@ -5,7 +5,6 @@
 
 const fs = require("node:fs");
 const path = require("node:path");
-const { BUILD } = require("./index_writer.js");
 
 const SOURCES = path.join(__dirname, "..", "..", "..", "page", "engine");
 const FULL_TEXT_SOURCES = path.join(SOURCES, "fulltext");
@@ -38,7 +37,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
   BODY + "\nreturn { " + PIECES.join(", ") + ", " + USE_PAGE + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
-  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "decodeFirstWords", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "decodeNumbers", "decodeFirstWords", "decodePostings", "readFirsts", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
   "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showMore", "findFullTextResults",
 ]);
@@ -102,13 +101,19 @@ function html(node) {
   return "<" + node.tagName + attributes + ">" + inner + "</" + node.tagName + ">";
 }
 
+// The build whose index `files` hold: the folder of its manifest.
+function buildOf(files) {
+  const manifest = Object.keys(files).find((address) => address.endsWith("/manifest.js"));
+  return manifest ? manifest.split("/")[1] : null;
+}
+
 // A full-text engine over `items` whose index is `files` (address below the page -> the
 // file's text, as index_writer.js writes them); an address that is not there fails to load.
 // The stand-in for the script loader runs each file on a later turn, as a browser would, and
 // notes every address asked for in engine.requested.
 // Options: the page's document, location and history, and the build that engine.js names
-// (that of index_writer.js unless given; null for an engine.js that names none).
-function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {}, build = BUILD } = {}) {
+// (that of the files' manifest unless given; null for an engine.js that names none).
+function loadFullTextEngine(items, files, { document = fakeDocument(), location = {}, history = {}, build = buildOf(files) } = {}) {
   const window = {};
   const make = (Keyword, Address, MsgBox, win, doc) =>
     makeFullTextEngine(Keyword, Address, MsgBox, win, doc, location, history, build === null ? undefined : build);
@@ -196,4 +201,4 @@ function seeded(seed) {
   };
 }
 
-module.exports = { loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html, fakePage, whenTrue };
+module.exports = { buildOf, loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html, fakePage, whenTrue };

@@ -5,10 +5,9 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadEngine, loadFullTextEngine, html, fakePage, whenTrue } = require("./engine_harness.js");
+const { loadFullTextEngine, html, fakePage, whenTrue } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
-const fold = loadEngine([]).foldText;
 const engine = loadFullTextEngine([], {});
 
 function words(from, to) {
@@ -127,7 +126,7 @@ test("section links: the item's link with the section's id, only when several se
     { heading: "Fourth", id: "fourth", text: "read" },
     { heading: "Fifth", id: "fifth", text: "read" },
   ] }];
-  const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 10 }));
+  const full = loadFullTextEngine(items, writeIndex(pages, { textPieceBytes: 100000 }));
   return full.whenSearchable("read").then(async () => {
     const found = full.findFullTextResults("read");
     await full.loadParts(["r0", "t0"]);
@@ -152,7 +151,8 @@ const PAGES = [
 ];
 
 test("the results show their excerpts and section links, then the region says the query is shown", async () => {
-  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  // Links come from the excerpt's own piece: the page's sections in one.
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES, { textPieceBytes: 1000 }));
   const page = fakePage(full);
   full.search("kettle");
   await whenTrue(() => page.region.getAttribute("data-shown") === "kettle");
@@ -164,7 +164,7 @@ test("the results show their excerpts and section links, then the region says th
 });
 
 test("page text is put in as text, never as markup", async () => {
-  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES));
   const page = fakePage(full);
   full.search("descale");
   await whenTrue(() => page.region.getAttribute("data-shown") === "descale");
@@ -176,7 +176,7 @@ test("page text is put in as text, never as markup", async () => {
 
 test("a failed text or routing piece leaves the result without excerpt, and the region still says it is shown", async () => {
   for (const failing of [/\/t\d+\.js$/, /\/r\d+\.js$/]) {
-    const files = writeIndex(PAGES, fold);
+    const files = writeIndex(PAGES);
     for (const address of Object.keys(files)) if (failing.test(address)) delete files[address];
     const full = loadFullTextEngine(SITE, files);
     const page = fakePage(full);
@@ -214,7 +214,7 @@ test("among the results shown, the query's words in its order, side by side, ran
     { item: 2, sections: [{ heading: "", id: "", text: "the car was red again, yes" }] },
     { item: 3, sections: [{ heading: "", id: "", text: "the red car was fast again" }] },
   ];
-  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: [] }));
+  const full = loadFullTextEngine(items, writeIndex(pages, { commonWords: 0 }));
   const page = fakePage(full);
   full.search("red car");
   await whenTrue(() => page.region.getAttribute("data-shown") === "red car");
@@ -235,7 +235,7 @@ test("the words side by side count by how strongly their section holds them: a p
     items.push({ caption: "Other " + k, link: "o" + k + ".html" });
     pages.push({ item: 3 + k, sections: [{ heading: "", id: "", text: "other words here" }] });
   }
-  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: [] }));
+  const full = loadFullTextEngine(items, writeIndex(pages, { commonWords: 0 }));
   const page = fakePage(full);
   full.search("red car");
   await whenTrue(() => page.region.getAttribute("data-shown") === "red car");
@@ -245,7 +245,7 @@ test("the words side by side count by how strongly their section holds them: a p
 test("results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
   const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));
   const pages = items.map((_, k) => ({ item: k + 1, sections: [{ heading: "", id: "", text: "garden " + words(0, k + 1) }] }));
-  const full = loadFullTextEngine(items, writeIndex(pages, fold, { sectionsPerPiece: 1 }));
+  const full = loadFullTextEngine(items, writeIndex(pages, { textPieceBytes: 1 }));
   const page = fakePage(full);
   full.search("garden");
   await whenTrue(() => page.region.getAttribute("data-shown") === "garden");
@@ -264,7 +264,7 @@ test("results show ten at a time, each loading its own text piece; \"Show more\"
 });
 
 test("a search waits for the manifest, and only the latest of several searches shows", async () => {
-  const full = loadFullTextEngine(SITE, writeIndex(PAGES, fold));
+  const full = loadFullTextEngine(SITE, writeIndex(PAGES));
   const page = fakePage(full);
   const shown = [];
   const region = page.region, setAttribute = region.setAttribute;
@@ -285,21 +285,21 @@ test("a search waits for the manifest, and only the latest of several searches s
 test("a result whose words stand only in a heading or the description shows the text that follows", async () => {
   const items = [{ caption: "Lanterns", link: "lanterns.html" }, { caption: "Candles", link: "candles.html" }];
   const pages = [
-    { item: 1, sections: [
-      { heading: "", id: "", text: "", description: "All about the brass lantern" },
+    { item: 1, description: "All about the brass lantern", sections: [
+      { heading: "", id: "", text: "" },
       { heading: "Brass lantern", id: "top", text: "" },
       { heading: "Lighting", id: "s1", text: "Trim the wick first. " + words(0, 40) }] },
     { item: 2, sections: [{ heading: "", id: "", text: "A candle beside a brass lantern." }] },
   ];
-  for (const sectionsPerPiece of [1, 2, 3]) {
-    const files = writeIndex(pages, fold, { sectionsPerPiece, common: [] });
+  for (const textPieceBytes of [80, 200, 100000]) {
+    const files = writeIndex(pages, { textPieceBytes, commonWords: 0 });
     for (const query of ["brass", "all"]) {
       const full = loadFullTextEngine(items, files);
       const page = fakePage(full);
       full.search(query);
       await whenTrue(() => page.region.getAttribute("data-shown") === query);
       const results = html(page.list);
-      assert.match(results, /href="lanterns.html">[^]*<p class="tv-excerpt">Trim the wick first\. w0 /, sectionsPerPiece + " " + query);
+      assert.match(results, /href="lanterns.html">[^]*<p class="tv-excerpt">Trim the wick first\. w0 /, textPieceBytes + " " + query);
     }
   }
 });
@@ -313,13 +313,13 @@ test("short common words mark captions as whole words only and choose no section
     { caption: "Style", link: "style.html" },
   ];
   const pages = [
-    { item: 1, sections: [{ heading: "", id: "", text: "No id is needed." }] },
-    { item: 2, sections: [{ heading: "", id: "", text: "Say no." }] },
+    { item: 1, sections: [{ heading: "", id: "", text: "No id is needed for the form." }] },
+    { item: 2, sections: [{ heading: "", id: "", text: "Say no at the door." }] },
     { item: 3, sections: [
       { heading: "Intro", id: "intro", text: "This is the start of it, and the end of it, as the page is." },
       { heading: "Tone", id: "tone", text: "Plain words. " + words(0, 40) + " The guide is written plainly." }] },
   ];
-  const files = writeIndex(pages, fold, { common: ["the", "is", "of"] });
+  const files = writeIndex(pages);
   const shown = async (query) => {
     const full = loadFullTextEngine(items, files);
     const page = fakePage(full);
@@ -338,7 +338,7 @@ test("short common words mark captions as whole words only and choose no section
 test("a query respelled for a slip marks its common word in captions, not its short words", async () => {
   const items = [{ caption: "Address themes", link: "address.html" }];
   const pages = [{ item: 1, sections: [{ heading: "", id: "", text: "Write the address here." }] }];
-  const full = loadFullTextEngine(items, writeIndex(pages, fold, { common: ["the", "address"] }));
+  const full = loadFullTextEngine(items, writeIndex(pages));
   const page = fakePage(full);
   full.search("the adress");
   await whenTrue(() => page.region.getAttribute("data-shown") === "the adress");

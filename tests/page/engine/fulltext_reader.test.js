@@ -4,11 +4,17 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadEngine, loadFullTextEngine, searched, ranked, fakeDocument, fakeNode } = require("./engine_harness.js");
-const { writeIndex, encodeNumbers, encodeFirstWords, BUILD } = require("./index_writer.js");
+const fs = require("node:fs");
+const path = require("node:path");
+const { buildOf, loadEngine, loadFullTextEngine, searched, ranked, fakeDocument, fakeNode } = require("./engine_harness.js");
+const { writeIndex } = require("./index_writer.js");
 
-const fold = loadEngine([]).foldText;
-const PIECES = "tolvane-index/" + BUILD + "/";
+// The rows of the case table that the program's writer is checked against too, whose first
+// field is `kind`, without it.
+function caseRows(kind) {
+  return fs.readFileSync(path.join(__dirname, "..", "..", "support", "index_format_cases.txt"), "utf8")
+    .split("\n").map((line) => line.split("\t")).filter((fields) => fields[0] === kind).map((fields) => fields.slice(1));
+}
 
 const ITEMS = [
   { caption: "Garden tools", link: "tools.html" },
@@ -24,67 +30,56 @@ const PAGES = [
 ];
 
 test("numbers in strings: one digit to 31, then 5 more bits a digit, higher digits first", () => {
-  const cases = [
-    ["0", [0]], ["V", [31]], ["X0", [32]], ["_V", [1023]], ["XW0", [1024]], ["__V", [32767]],
-    ["12V", [1, 2, 31]], ["", []],
-    ["1 2\n3", [1, 2, 3]],  // characters outside the alphabet are passed over
-  ];
   const full = loadFullTextEngine([], {});
-  for (const [text, numbers] of cases) assert.deepEqual(full.decodeNumbers(text), numbers, text);
-  const random = Array.from({ length: 500 }, (_, k) => (k * 7919) % 100003);
-  assert.deepEqual(full.decodeNumbers(encodeNumbers(random)), random, "the test writer and the reader agree");
-});
-
-// The same table as the C++ writer's test: the writer and the page must agree.
-test("the pieces' first words: each after the characters it shares with the one before", () => {
-  const full = loadFullTextEngine([], {});
-  const long = "x".repeat(35);
-  const cases = [
-    [["", "a", "ab", "b"], "0 0a 1b 0b"],
-    [["caf\u00e9", "caf\u00e9s", "cafz"], "0caf\u00e9 4s 3z"],
-    [["caf\u00e9", "caf\u00e8"], "0caf\u00e9 3\u00e8"],
-    [["\u{1d49c}a", "\u{1d49c}b"], "0\u{1d49c}a 1b"],  // a character beyond the BMP counts once
-    [[long + "a", long + "b"], "0" + long + "a X3b"],  // 35 shared: two digits
-  ];
-  for (const [words, text] of cases) {
-    assert.equal(encodeFirstWords(words), text, "the test writer");
-    assert.deepEqual(full.decodeFirstWords(text), words, text);
+  const rows = caseRows("number");
+  for (const [number, digits] of rows) assert.deepEqual(full.decodeNumbers(digits), [Number(number)], digits);
+  assert.deepEqual(full.decodeNumbers(rows.map(([, digits]) => digits).join("")), rows.map(([number]) => Number(number)), "in a row");
+  for (const [text, numbers] of [["", []], ["1 2\n3", [1, 2, 3]]]) {
+    assert.deepEqual(full.decodeNumbers(text), numbers, "characters outside the alphabet are passed over");
   }
 });
 
+test("the pieces' first words: each after the characters it shares with the one before", () => {
+  const full = loadFullTextEngine([], {});
+  for (const [text, ...words] of caseRows("words")) assert.deepEqual(full.decodeFirstWords(text), words, text);
+});
+
 test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {
-  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 3, sectionsPerPiece: 3, textsPerRoute: 1 }));
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, { wordPieceBytes: 30, textPieceBytes: 120, textsPerRoute: 1 }));
   await searched(engine, "");
   const firsts = engine.fullText.firstWords;
   assert.equal(firsts[0], "");
   for (const [word, piece] of [["", 0], ["a", 0], [firsts[1], 1], [firsts[1] + "z", 1], ["\uffff", firsts.length - 1]]) {
     assert.equal(engine.wordPieceOf(word), piece, word);
   }
-  // Sections 1/0, 1/1, 2/0 in t0, found through r0; 2/1 in t1, through r1. A text piece is
-  // known once its routing piece is loaded.
-  const cases = [[1, 0, 0], [1, 1, 0], [2, 0, 0], [2, 1, 1], [3, 0, 1]];
-  for (const [item, section, piece] of cases) {
-    assert.equal(engine.routePieceName(item, section), "r" + piece, item + "/" + section);
-    assert.equal(engine.textPieceName(item, section), null);
-  }
-  await engine.loadParts(["r0", "r1"]);
-  for (const [item, section, piece] of cases) assert.equal(engine.textPieceName(item, section), "t" + piece, item + "/" + section);
+  // Each section is found in the text piece its routing piece names, known once that routing
+  // piece is loaded; a section past the last is looked for in the last piece.
+  const sections = PAGES.flatMap((page) => page.sections.map((section, s) => [page.item, s, section.heading]));
+  for (const [item, section] of sections) assert.equal(engine.textPieceName(item, section), null);
+  const routes = Array.from(engine.fullText.routes.items, (_, r) => "r" + r);
+  assert.ok(routes.length > 1, "several routing pieces");
+  await engine.loadParts(routes);
+  const names = sections.map(([item, section]) => engine.textPieceName(item, section));
+  assert.ok(new Set(names).size > 1, "several text pieces");
+  assert.equal(engine.textPieceName(3, 0), names[names.length - 1]);
+  await engine.loadParts(names);
+  for (const [item, section, heading] of sections) assert.equal(engine.sectionText(item, section).heading, heading, item + "/" + section);
 });
 
 test("a query loads the manifest once and only the word pieces of its words", async () => {
-  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold, { wordsPerPiece: 2 }));
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, { wordPieceBytes: 20 }));
   const found = await searched(engine, "\"autumn\"");
   assert.deepEqual(ranked(engine, "\"autumn\""), [1, 2]);
   assert.ok(found.full);
-  const autumn = PIECES + "w" + engine.wordPieceOf("autumn") + ".js";
-  assert.deepEqual(engine.requested, [PIECES + "manifest.js", autumn]);
+  const pieces = "tolvane-index/" + engine.fullText.build + "/";
+  assert.deepEqual(engine.requested, [pieces + "manifest.js", pieces + "w" + engine.wordPieceOf("autumn") + ".js"]);
   await searched(engine, "\"autumn\"");
   assert.equal(engine.requested.length, 2, "a loaded piece is not asked for again");
   assert.ok(engine.requested.every((address) => !/\/t\d+\.js$/.test(address)), "no text piece before results show");
 });
 
 test("two searches waiting for one piece load it once", async () => {
-  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, fold));
+  const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES));
   await Promise.all([searched(engine, "\"bread\""), searched(engine, "\"bread\"")]);
   assert.equal(engine.requested.filter((address) => address.endsWith("w" + engine.wordPieceOf("bread") + ".js")).length, 1);
 });
@@ -92,7 +87,7 @@ test("two searches waiting for one piece load it once", async () => {
 // Each case: the files, the build that engine.js names (null: none), and the addresses asked for
 // (null: not looked at).
 test("without an index of the engine's own build, or with a failed piece, the captions are searched as before", async () => {
-  const files = writeIndex(PAGES, fold);
+  const files = writeIndex(PAGES), BUILD = buildOf(files), PIECES = "tolvane-index/" + BUILD + "/";
   const manifest = files[PIECES + "manifest.js"];
   const captionsOnly = loadEngine(ITEMS);
   const OTHER = "b111111111111";
@@ -101,9 +96,9 @@ test("without an index of the engine's own build, or with a failed piece, the ca
   for (const address of Object.keys(pieceGone)) if (address.includes("/w")) delete pieceGone[address];
   const cases = [
     ["no index", {}, BUILD, [PIECES + "manifest.js"]],
-    ["another format", withManifest(manifest.replace("\"format\":4", "\"format\":3")), BUILD, [PIECES + "manifest.js"]],
+    ["another format", withManifest(manifest.replace("\"format\": 4", "\"format\": 3")), BUILD, [PIECES + "manifest.js"]],
     ["engine.js names no build", files, null, []],
-    ["engine.js names no folder", files, "../b0123456789ab", []],
+    ["engine.js names no folder", files, "../" + BUILD, []],
     ["engine.js names another build", files, OTHER, ["tolvane-index/" + OTHER + "/manifest.js"]],
     ["the manifest in the folder of another build names its own",
       withManifest(manifest, "tolvane-index/" + OTHER + "/manifest.js"), OTHER, ["tolvane-index/" + OTHER + "/manifest.js"]],
@@ -121,7 +116,7 @@ test("without an index of the engine's own build, or with a failed piece, the ca
 });
 
 test("the page takes the pages' language when it has none of its own", async () => {
-  const files = writeIndex(PAGES, fold, { lang: "de" });
+  const files = writeIndex(PAGES.map((page) => Object.assign({ lang: "de" }, page)));
   for (const [own, expected] of [[null, "de"], ["fr", "fr"]]) {
     const document = fakeDocument();
     document.documentElement = fakeNode("html");

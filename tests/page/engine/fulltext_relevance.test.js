@@ -9,7 +9,6 @@ const assert = require("node:assert/strict");
 const { loadEngine, loadFullTextEngine, searched } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
-const fold = loadEngine([]).foldText;
 
 // A site: each entry is a caption and its page's sections ([heading, text] pairs), or a caption
 // alone for an item without a page.
@@ -21,7 +20,7 @@ function site(entries, options) {
       pages.push({ item: k + 1, sections: sections.map(([heading, text], s) => ({ heading, id: heading ? "s" + s : "", text })) });
     }
   });
-  return { items, files: writeIndex(pages, fold, options) };
+  return { items, files: writeIndex(pages, options) };
 }
 
 async function search(entries, query, options) {
@@ -131,7 +130,7 @@ test("the prefix stands for a bounded number of words, the commonest first", asy
   const words = ["conax", "conbx", "concx", "condx", "conex", "confx", "congx"];  // none a slip of "con"
   // Page k holds its word in k + 1 sections.
   const entries = words.map((word, k) => ["Item " + k, Array.from({ length: k + 1 }, (_, s) => ["Part " + s, word + " " + FILLER])]);
-  const { engine, captions } = await search(entries, "con", { wordsPerPiece: 100 });
+  const { engine, captions } = await search(entries, "con", { wordPieceBytes: 100000 });
   assert.deepEqual(captions.sort(), ["Item 2", "Item 3", "Item 4", "Item 5", "Item 6"]);
   assert.deepEqual(engine.commonestWithPrefix("con", 3), ["congx", "confx", "conex"]);
 });
@@ -157,23 +156,23 @@ test("a word one slip from a common word counts after exact matches, even when a
 });
 
 test("short common words match whole words only, and are neither prefixes nor marked", async () => {
+  // Ten words commoner than "read" and "file", which so come after the site's first words.
+  const FILLERS = Array.from({ length: 10 }, (_, k) => "filler" + k).join(" ").concat(" ").repeat(4);
   const entries = [
     ["aifc", [["Intro", "read the audio data from a file"]]],
     ["wave", [["Intro", "read the wave data file"]]],
     ["Theme", [["Themes", "themes and theming"]]],
-    ["Chunks", [["Intro", "the chunk"]]],
+    ["Chunks", [["Intro", "the chunk"], ["Fillers", FILLERS]]],
     ["Sunau", [["Intro", "the sun"]]],
     ["Reading", [["Files", "read a file, the usual way"]]],
   ];
-  // "read" and "file" come after the site's first words.
-  const common = Array.from({ length: 10 }, (_, k) => "filler" + k).concat(["read", "file"]);
-  const { found, captions } = await search(entries, "read a file", { common });
+  const { found, captions } = await search(entries, "read a file");
   assert.deepEqual(captions.sort(), ["Reading", "aifc"]);
   assert.deepEqual(found.needles, ["read", "file"]);
-  const alone = await search(entries, "a", { common });
+  const alone = await search(entries, "a");
   assert.deepEqual(alone.captions.sort(), ["Reading", "aifc"], "alone: whole words");
   assert.deepEqual(alone.found.needles, ["a"], "alone: marked");
-  assert.deepEqual((await search(entries, "the", { common })).captions.sort(), ["Chunks", "Reading", "Sunau", "aifc", "wave"],
+  assert.deepEqual((await search(entries, "the")).captions.sort(), ["Chunks", "Reading", "Sunau", "aifc", "wave"],
     "a word that nearly every page holds starts no other word");
 
 });
@@ -205,7 +204,7 @@ test("a list without local pages ranks exactly as the caption engine", async () 
 
 test("postings of items past the list (an index written for a longer list) are passed over", async () => {
   const pages = [1, 2, 3].map((item) => ({ item, sections: [{ heading: "", id: "", text: "garden " + item }] }));
-  const engine = loadFullTextEngine([{ caption: "One", link: "1.html" }], writeIndex(pages, fold));
+  const engine = loadFullTextEngine([{ caption: "One", link: "1.html" }], writeIndex(pages));
   for (const query of ["garden", "garden -shed"]) assert.deepEqual((await searched(engine, query)).ranking.slice(0, 5), [1], query);
 });
 

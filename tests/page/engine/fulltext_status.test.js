@@ -4,10 +4,9 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadEngine, loadFullTextEngine, fakePage, whenTrue } = require("./engine_harness.js");
-const { writeIndex, BUILD } = require("./index_writer.js");
+const { buildOf, loadEngine, loadFullTextEngine, fakePage, whenTrue } = require("./engine_harness.js");
+const { writeIndex } = require("./index_writer.js");
 
-const fold = loadEngine([]).foldText;
 const NOT_LOADED = "The full-text index could not be loaded: only the titles were searched.";
 
 const ITEMS = [
@@ -22,7 +21,8 @@ const PAGES = [
   { item: 1, sections: [{ heading: "Rakes", id: "rakes", text: "A rake gathers leaves in autumn." }] },
   { item: 2, sections: [{ heading: "Ovens", id: "ovens", text: "Bake bread in autumn and winter." }] },
 ];
-const FILES = writeIndex(PAGES, fold);
+const FILES = writeIndex(PAGES);
+const BUILD = buildOf(FILES);
 
 function withoutPieces(pattern) {
   const files = Object.assign({}, FILES);

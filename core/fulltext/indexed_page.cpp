@@ -1,0 +1,148 @@
+#include "core/fulltext/indexed_page.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "core/fulltext/index_format.h"
+#include "core/site/text_encoding.h"
+#include "core/text/encodings.h"
+#include "core/text/word_folding.h"
+
+namespace tolvane {
+namespace {
+
+bool HasVisibleText(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return !IsHtmlWhitespace(c); });
+}
+
+// What a reference entry's section link shows: its signature, or, when that is longer than a
+// line of links holds ("json.loads(s, *, cls=None, object_hook=None, ...)"), its name with
+// "(…)" for the parameters.
+std::string TermLabel(std::string_view shown) {
+    constexpr std::size_t kMostCharacters = 40;
+    const std::size_t parameters = shown.find('(');
+    if (Utf8CharacterCount(shown) <= kMostCharacters || parameters == std::string_view::npos ||
+        parameters == 0) {
+        return std::string(shown);
+    }
+    return std::string(shown.substr(0, parameters)) + "(\xE2\x80\xA6)";
+}
+
+std::vector<std::string> FoldedWords(std::string_view text) {
+    std::vector<std::string> words;
+    ForEachFoldedWord(text, [&words](std::string_view word) { words.emplace_back(word); });
+    return words;
+}
+
+// Whether a defined term's id names it: it holds a word the term shows ("dict.get" for
+// "get(key)"), where an id such as "id3" or "index-0" only marks the place.
+bool IdNamesTerm(const std::vector<std::string>& id_words,
+                 const std::vector<std::string>& shown_words) {
+    return std::any_of(shown_words.begin(), shown_words.end(), [&](const std::string& word) {
+        return std::find(id_words.begin(), id_words.end(), word) != id_words.end();
+    });
+}
+
+// Counts the words of one section as IndexPage keeps them: each once, in the order they first
+// stand, with its counts; a word longer than kMaxIndexedWordBytes counts in the section's length
+// only. Where each word of the section being counted stands in its words: one map for a page's
+// sections, emptied for each (its buckets kept).
+using WordPlaces = std::unordered_map<std::string, std::size_t, WordHash, std::equal_to<>>;
+
+class SectionWordCounter {
+  public:
+    SectionWordCounter(IndexedPage::Section& section, WordPlaces& numbers)
+        : section_(section), numbers_(numbers) {
+        numbers_.clear();
+    }
+    void Count(std::string_view word, bool in_heading) {
+        ++(in_heading ? section_.heading_words : section_.text_words);
+        if (word.size() > kMaxIndexedWordBytes) {
+            return;
+        }
+        auto found = numbers_.find(word);
+        if (found == numbers_.end()) {
+            found = numbers_.emplace(std::string(word), section_.words.size()).first;
+            section_.words.push_back({found->first, 0, 0});
+        }
+        IndexedPage::Word& counted = section_.words[found->second];
+        ++(in_heading ? counted.heading_count : counted.text_count);
+    }
+
+  private:
+    IndexedPage::Section& section_;
+    WordPlaces& numbers_;
+};
+
+// The section `number` of a page (with the page's description for section 0) as the index
+// takes it; nothing when it holds no word.
+std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& section,
+                                                 std::string_view description, WordPlaces& places) {
+    IndexedPage::Section indexed;
+    indexed.number = number;
+    SectionWordCounter counter(indexed, places);
+    const std::vector<std::string> id =
+        section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
+    const std::vector<std::string> shown =
+        id.empty() ? std::vector<std::string>() : FoldedWords(section.heading);
+    if (IdNamesTerm(id, shown)) {
+        // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
+        // name a reader searches for, and what the entry is about. What it shows is a signature
+        // whose parameters ("stdin=None, input=None, ...") would make a long heading that is
+        // about none of its words: they count as the entry's text.
+        for (const std::string& word : id) {
+            counter.Count(word, true);
+        }
+        for (const std::string& word : shown) {
+            counter.Count(word, false);
+        }
+    } else {
+        ForEachFoldedWord(section.heading,
+                          [&](std::string_view word) { counter.Count(word, true); });
+    }
+    ForEachFoldedWord(section.text, [&](std::string_view word) { counter.Count(word, false); });
+    ForEachFoldedWord(description, [&](std::string_view word) { counter.Count(word, false); });
+    if (indexed.heading_words + indexed.text_words == 0) {
+        return std::nullopt;  // nothing to find
+    }
+    indexed.link_share =
+        section.text.empty() ? 0.0 : static_cast<double>(section.link_bytes) / section.text.size();
+    AppendJsonString(indexed.text_values, section.level == kLinkedTermLevel
+                                              ? TermLabel(section.heading)
+                                              : section.heading);
+    indexed.text_values.push_back(',');
+    AppendJsonString(indexed.text_values, section.id);
+    indexed.text_values.push_back(',');
+    AppendJsonString(indexed.text_values, Utf8Prefix(section.text, kMaxSectionCharacters));
+    indexed.has_visible_text = HasVisibleText(section.text);
+    return indexed;
+}
+
+}  // namespace
+
+IndexedPage IndexPage(const PageText& page) {
+    IndexedPage indexed;
+    indexed.lang = page.lang;
+    WordPlaces places;
+    const auto add = [&](int number, const PageSection& section, std::string_view description) {
+        if (std::optional<IndexedPage::Section> found =
+                IndexSection(number, section, description, places)) {
+            indexed.sections.push_back(std::move(*found));
+        }
+    };
+    if (page.sections.empty()) {
+        // The description alone: searched as the text of a section 0 that shows nothing.
+        if (!page.description.empty()) {
+            add(0, PageSection{}, page.description);
+        }
+        return indexed;
+    }
+    for (std::size_t i = 0; i < page.sections.size(); ++i) {
+        add(static_cast<int>(i), page.sections[i],
+            i == 0 ? std::string_view(page.description) : std::string_view());
+    }
+    return indexed;
+}
+
+}  // namespace tolvane

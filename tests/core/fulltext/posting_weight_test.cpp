@@ -1,0 +1,72 @@
+#include "core/fulltext/posting_weight.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvane {
+namespace {
+
+// Sections of a site whose sections hold 10 words of text on average. Each row shows what one
+// setting does, so that a change to any setting fails the row that names it: the weights are
+// worked out by hand from the formula (docs/full-text-index.md, "Weights").
+TEST(PostingWeightTest, EachSettingWeighsItsPart) {
+    constexpr double kAverage = 10;
+    const struct {
+        std::string what;
+        PostingCounts counts;  // text, heading count; text, heading words; link share
+        int weight;
+    } rows[] = {
+        // text_share and saturation: 1 + 18 * 1 / (1 + 1.2)
+        {"once in a text of average length", {1, 0, 10, 0, 0}, 9},
+        // heading_share: 1 + 12 * min(1, 2 * 1 / (1 + 1.2))
+        {"once in a heading of typical length", {0, 1, 10, 4, 0}, 12},
+        // typical_heading_words: the heading twice the typical length
+        {"once in a heading of 8 words", {0, 1, 10, 8, 0}, 9},
+        // length_share: the text four times the average needs more occurrences
+        {"once in a text of 40 words", {1, 0, 40, 0, 0}, 5},
+        // mostly_links: three quarters links count half
+        {"once in a text three quarters links", {1, 0, 10, 0, 0.75}, 5},
+        // least_prose_share: all links count a tenth
+        {"once in a text of links alone", {1, 0, 10, 0, 1}, 2},
+        {"filling a short heading and the text", {10, 1, 10, 1, 0}, 29},
+        // kLeastPostingWeight: a word that stands nowhere still weighs something
+        {"nowhere", {0, 0, 10, 4, 0}, kLeastPostingWeight},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PostingWeight(row.counts, kAverage), row.weight) << row.what;
+    }
+    // Heading and text together stay within the index's digit: kMostPostingWeight.
+    PostingWeightSettings heavy;
+    heavy.text_share = 40;
+    EXPECT_EQ(PostingWeight({10, 1, 10, 1, 0}, kAverage, heavy), kMostPostingWeight);
+    EXPECT_EQ(kMostPostingWeight, 31) << "the page reads weights of one digit";
+}
+
+// What the settings make of the weights, whatever their values: a heading beats the same word
+// once in the text, more occurrences add less each, a long section does not win by length.
+TEST(PostingWeightTest, HeadingsWinOccurrencesSaturateLengthDoesNotPay) {
+    constexpr double kAverage = 12;
+    const int in_text = PostingWeight({1, 0, 12, 0, 0}, kAverage);
+    const int in_heading = PostingWeight({0, 1, 12, 3, 0}, kAverage);
+    const int in_both = PostingWeight({1, 1, 12, 3, 0}, kAverage);
+    const int thrice = PostingWeight({3, 0, 12, 0, 0}, kAverage);
+    const int twelve = PostingWeight({12, 0, 21, 0, 0}, kAverage);
+    const int in_long = PostingWeight({1, 0, 300, 0, 0}, kAverage);
+    const int in_long_heading = PostingWeight({0, 1, 12, 10, 0}, kAverage);
+    EXPECT_GT(in_heading, in_text);
+    EXPECT_GT(in_both, in_heading);
+    EXPECT_GT(thrice, in_text);
+    EXPECT_GT(twelve, thrice);
+    EXPECT_LT((twelve - thrice) * 2, (thrice - in_text) * 9) << "more occurrences count less";
+    EXPECT_LT(in_long, in_text) << "a long section does not win by length";
+    EXPECT_LT(in_long_heading, in_heading);
+    EXPECT_EQ(PostingWeight({1, 0, 12, 0, 0.3}, kAverage), in_text) << "a few links";
+    EXPECT_LT(PostingWeight({1, 0, 12, 0, 1}, kAverage), in_text) << "all links";
+    EXPECT_EQ(PostingWeight({1, 1, 12, 3, 1}, kAverage) - PostingWeight({1, 0, 12, 0, 1}, kAverage),
+              in_both - in_text)
+        << "links leave the heading's part as it is";
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -59,10 +59,16 @@ function main(command) {
   const fullText = caption.slice(0, -1).concat(partsOf(FULL_TEXT), caption.slice(-1));
   const problems = new Set(problemsOf(command, caption, "engine.js").concat(problemsOf(command, fullText, "fulltext.js")));
   problems.forEach((problem) => console.error(problem));
-  const tests = eslint(command, [path.join(ROOT, "tests", "page")]);
-  process.stdout.write(tests.stdout);
-  process.stderr.write(tests.stderr);
-  if (problems.size || tests.status !== 0) process.exit(1);
+  // The scripts that the C++ tests run in Node share the tests' rules.
+  const support = fs.readdirSync(path.join(ROOT, "tests", "support")).filter((name) => name.endsWith(".js"))
+    .map((name) => path.join(ROOT, "tests", "support", name));
+  const tests = [eslint(command, [path.join(ROOT, "tests", "page")]),
+    eslint(command, ["--no-eslintrc", "--config", path.join(ROOT, "tests", "page", ".eslintrc.json")].concat(support))];
+  tests.forEach((run) => {
+    process.stdout.write(run.stdout);
+    process.stderr.write(run.stderr);
+  });
+  if (problems.size || tests.some((run) => run.status !== 0)) process.exit(1);
   console.log("The page engine and its tests pass ESLint.");
 }
 

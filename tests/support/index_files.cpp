@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "core/fulltext/index_format.h"
 #include "tests/support/fault_env.h"
@@ -44,6 +45,27 @@ const ManifestValue& Manifest::operator[](const std::string& name) const {
     ADD_FAILURE() << "no member " << name;
     static const ManifestValue kNone;
     return kNone;
+}
+
+std::vector<std::vector<std::string>> IndexFormatCases(const std::string& kind) {
+    std::istringstream table(GetFile(TOLVANE_SOURCE_DIR "/tests/support/index_format_cases.txt"));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(table, line);) {
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (line.ends_with('\t')) {
+            fields.emplace_back();
+        }
+        if (!fields.empty() && fields[0] == kind) {
+            fields.erase(fields.begin());
+            rows.push_back(fields);
+        }
+    }
+    EXPECT_FALSE(rows.empty()) << kind;
+    return rows;
 }
 
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits) {

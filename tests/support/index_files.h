@@ -12,6 +12,10 @@
 
 namespace tolvane::testing {
 
+// The rows of the format's case table (index_format_cases.txt), which the page's tests read too,
+// whose first field is `kind`, without it. Fails the test when there is none.
+std::vector<std::vector<std::string>> IndexFormatCases(const std::string& kind);
+
 // The numbers of a number string.
 std::vector<std::uint32_t> DecodeIndexNumbers(std::string_view digits);
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,33 +14,10 @@ namespace {
 using testing::DecodeFirstWords;
 using testing::DecodeIndexNumbers;
 
-// The rows of the shared case table whose first field is `kind`, without it.
-std::vector<std::vector<std::string>> CaseRows(const std::string& kind) {
-    std::istringstream table(
-        testing::GetFile(TOLVANE_SOURCE_DIR "/tests/support/index_format_cases.txt"));
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(table, line);) {
-        std::vector<std::string> fields;
-        std::istringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');) {
-            fields.push_back(field);
-        }
-        if (line.ends_with('\t')) {
-            fields.emplace_back();
-        }
-        if (!fields.empty() && fields[0] == kind) {
-            fields.erase(fields.begin());
-            rows.push_back(fields);
-        }
-    }
-    EXPECT_FALSE(rows.empty()) << kind;
-    return rows;
-}
-
 TEST(IndexFormatTest, NumbersAreFiveBitsADigitHigherFirst) {
     std::string all;
     std::vector<std::uint32_t> numbers;
-    for (const std::vector<std::string>& row : CaseRows("number")) {
+    for (const std::vector<std::string>& row : testing::IndexFormatCases("number")) {
         const auto number = static_cast<std::uint32_t>(std::stoul(row.at(0)));
         std::string digits;
         AppendIndexNumber(digits, number);
@@ -53,7 +29,7 @@ TEST(IndexFormatTest, NumbersAreFiveBitsADigitHigherFirst) {
 }
 
 TEST(IndexFormatTest, FirstWordsAreFrontCodedByCodePoints) {
-    for (const std::vector<std::string>& row : CaseRows("words")) {
+    for (const std::vector<std::string>& row : testing::IndexFormatCases("words")) {
         const std::vector<std::string> words(row.begin() + 1, row.end());
         EXPECT_EQ(FrontCodedWords(words), row.at(0));
         EXPECT_EQ(DecodeFirstWords(row.at(0)), words) << row.at(0);

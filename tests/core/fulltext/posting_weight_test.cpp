@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "tests/support/index_files.h"
 
 namespace tolvane {
 namespace {
@@ -40,7 +43,9 @@ TEST(PostingWeightTest, EachSettingWeighsItsPart) {
     PostingWeightSettings heavy;
     heavy.text_share = 40;
     EXPECT_EQ(PostingWeight({10, 1, 10, 1, 0}, kAverage, heavy), kMostPostingWeight);
-    EXPECT_EQ(kMostPostingWeight, 31) << "the page reads weights of one digit";
+    EXPECT_EQ(testing::IndexFormatCases("weight"),
+              (std::vector<std::vector<std::string>>{{"most", std::to_string(kMostPostingWeight)}}))
+        << "the page divides by the highest weight";
 }
 
 // What the settings make of the weights, whatever their values: a heading beats the same word

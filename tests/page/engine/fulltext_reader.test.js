@@ -44,6 +44,10 @@ test("the pieces' first words: each after the characters it shares with the one 
   for (const [text, ...words] of caseRows("words")) assert.deepEqual(full.decodeFirstWords(text), words, text);
 });
 
+test("the highest weight of a posting is the one the program's writer gives", () => {
+  assert.deepEqual(caseRows("weight"), [["most", String(loadFullTextEngine([], {}).INDEX_WEIGHT_MOST)]]);
+});
+
 test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {
   const engine = loadFullTextEngine(ITEMS, writeIndex(PAGES, { wordPieceBytes: 30, textPieceBytes: 120, textsPerRoute: 1 }));
   await searched(engine, "");

@@ -169,13 +169,8 @@ function allWords() {
 
 // The word at position `at` of vocabularyText.
 function wordAt(at) {
-  var starts = index.vocabularyStarts, low = 0, high = index.vocabulary.length - 1;
-  while (low < high) {
-    var middle = (low + high + 1) >> 1;
-    if (starts[middle] <= at) low = middle;
-    else high = middle - 1;
-  }
-  return low;
+  var starts = index.vocabularyStarts;
+  return lastNotAfter(index.vocabulary.length, function (w) { return starts[w] <= at; });
 }
 
 // Calls visit(w, offset) for each word w of the list that holds `piece` (a text without

@@ -178,13 +178,8 @@ function decodeFirstWords(text) {
 
 // The number of the word piece that holds `word`: the last whose first word is not after it.
 function wordPieceOf(word) {
-  var firsts = fullText.firstWords, low = 0, high = firsts.length - 1;
-  while (low < high) {
-    var middle = (low + high + 1) >> 1;
-    if (firsts[middle] <= word) low = middle;
-    else high = middle - 1;
-  }
-  return low;
+  var firsts = fullText.firstWords;
+  return lastNotAfter(firsts.length, function (p) { return firsts[p] <= word; });
 }
 
 function wordPieceName(word) {
@@ -201,13 +196,7 @@ function wordPiecesFrom(prefix, most) {
 // Where word pairs of a loaded piece start: the place in the array of the first word that is
 // not before `word`.
 function placeInPiece(piece, word) {
-  var low = 0, high = piece.length >> 1;
-  while (low < high) {
-    var middle = (low + high) >> 1;
-    if (piece[2 * middle] < word) low = middle + 1;
-    else high = middle;
-  }
-  return 2 * low;
+  return 2 * firstNotBefore(piece.length >> 1, function (pair) { return piece[2 * pair] < word; });
 }
 
 // The postings of `word` from its loaded piece: { items, sections, weights, pages } in item
@@ -241,14 +230,9 @@ function decodePostings(s) {
 
 // Where item i's postings stand: [start, end) in postings.items.
 function postingsRange(postings, i) {
-  var items = postings.items, low = 0, high = items.length;
-  while (low < high) {
-    var middle = (low + high) >> 1;
-    if (items[middle] < i) low = middle + 1;
-    else high = middle;
-  }
-  for (var end = low; end < items.length && items[end] === i; end++);
-  return [low, end];
+  var items = postings.items, start = firstNotBefore(items.length, function (k) { return items[k] < i; });
+  for (var end = start; end < items.length && items[end] === i; end++);
+  return [start, end];
 }
 
 // Up to `most` words of the loaded pieces that start with `prefix` (the prefix itself left out),
@@ -283,13 +267,8 @@ function readFirsts(routing) {
 // The piece of `firsts` that holds section `section` of item i: the last whose first
 // (item, section) is not after it.
 function pieceHolding(firsts, i, section) {
-  var items = firsts.items, sections = firsts.sections, low = 0, high = items.length - 1;
-  while (low < high) {
-    var middle = (low + high + 1) >> 1;
-    if (items[middle] < i || items[middle] === i && sections[middle] <= section) low = middle;
-    else high = middle - 1;
-  }
-  return low;
+  var items = firsts.items, sections = firsts.sections;
+  return lastNotAfter(items.length, function (p) { return items[p] < i || items[p] === i && sections[p] <= section; });
 }
 
 // The routing piece that finds the text piece of section `section` of item i.
@@ -338,13 +317,10 @@ function loadedTextPiece(i, section) {
 
 // Where the values of the first section not before (item i, section) start in `piece`.
 function placeOfSection(piece, i, section) {
-  var low = 0, high = Math.floor(piece.length / 5);
-  while (low < high) {
-    var middle = (low + high) >> 1, item = piece[5 * middle], s = piece[5 * middle + 1];
-    if (item < i || item === i && s < section) low = middle + 1;
-    else high = middle;
-  }
-  return 5 * low;
+  return 5 * firstNotBefore(Math.floor(piece.length / 5), function (k) {
+    var item = piece[5 * k];
+    return item < i || item === i && piece[5 * k + 1] < section;
+  });
 }
 
 function sectionAt(piece, at) {

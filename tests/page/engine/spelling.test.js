@@ -31,7 +31,7 @@ const LIST = [
   "Print with printf", "printf format strings", "Show the date", "the end",
 ];
 
-test("a word that starts no word of the list also brings the results of a common word one slip away", () => {
+test("RANKING.captions.commonSpelling: a word that starts no word of the list also brings the results of a common word one slip away", () => {
   for (const indexed of [false, true]) {
     const engine = loadEngine(LIST);
     if (indexed) buildIndex(engine);
@@ -52,5 +52,14 @@ test("a query that finds nothing is tried with one slip per word; a quoted word 
     assert.deepEqual(rankedCaptions(engine, "\"pritnf\""), []);
     assert.deepEqual(rankedCaptions(engine, "dta"), ["Show the date"]);
     assert.deepEqual(rankedCaptions(engine, "dt"), [], "too short to be a slip");
+  }
+});
+
+test("RANKING.captions.commonSpelling: a word one slip from a word of only two items may be a word of its own: nothing is added", () => {
+  for (const indexed of [false, true]) {
+    const engine = loadEngine(["A report", "Report card", "Terrepot shop"]);
+    if (indexed) buildIndex(engine);
+    assert.equal(engine.findResults("repot").fixed, null);
+    assert.deepEqual(rankedCaptions(engine, "repot"), ["Terrepot shop"]);
   }
 });

@@ -94,11 +94,41 @@ const CAPTION_RULES = [
     ["Red", [["Car", "car car"]]],
     ["Red carpets", null],
   ], "red car", ["Red carpets", "Red"]],
-  ["a caption's word counts more than a page about it", [
+  ["RANKING.fullText.captionWeight: a caption's word counts more than a page about it", [
     ["Other", [["Intro", FILLER]]],
     ["About", [["Kettle", "kettle"]]],
     ["Kettle and other kitchen things in a long caption", null],
   ], "kettle", ["Kettle and other kitchen things in a long caption", "About"]],
+];
+
+// How a caption's match counts by its kind and place, each against a page or a caption whose
+// match is a step from it: the answer last, as the list's order would put it.
+const CAPTION_MATCH_RULES = [
+  ["RANKING.fullText.captionWeight, RANKING.fullText.captionKinds: a word start in a long caption counts more than a page about the word", [
+    ["Other", [["Intro", FILLER]]],
+    ["Notes", [["Kettle", "kettle"]]],
+    ["Kettles, pans, pots and all the other things for a kitchen", null],
+  ], "kettle", ["Kettles, pans, pots and all the other things for a kitchen", "Notes"]],
+  ["RANKING.fullText.captionWeight, RANKING.fullText.captionKinds: a match inside a caption's word counts less than a page about the word", [
+    ["Other", [["Intro", FILLER]]],
+    ["Superkettles and pans", null],
+    ["Notes", [["Kettle", "the kettle"]]],
+  ], "kettle", ["Notes", "Superkettles and pans"]],
+  ["RANKING.fullText.captionKinds: a match inside a caption's word counts more than a passing mention in a page", [
+    ["Other", [["Intro", FILLER]]],
+    ["Notes", [["Intro", "the old kettle and other words"]]],
+    ["Superkettles and other things for the kitchen", null],
+  ], "kettle", ["Superkettles and other things for the kitchen", "Notes"]],
+  ["RANKING.fullText.captionKinds, RANKING.fullText.captionNearness: a whole word far in a caption counts more than a word start at its start", [
+    ["Other", [["Intro", FILLER]]],
+    ["Kettles and pans", null],
+    ["Pots, pans, cups and all the other things in the kitchen, and the kettle", null],
+  ], "kettle", ["Pots, pans, cups and all the other things in the kitchen, and the kettle", "Kettles and pans"]],
+  ["RANKING.fullText.captionNearness: a word at a caption's start counts more than in the same words further on", [
+    ["Other", [["Intro", FILLER]]],
+    ["Pans and pots for tea, kettle", null],
+    ["Kettle, pans and pots for tea", null],
+  ], "kettle", ["Kettle, pans and pots for tea", "Pans and pots for tea, kettle"]],
 ];
 
 for (const [rule, entries, query, expected] of CAPTION_RULES) {
@@ -107,7 +137,7 @@ for (const [rule, entries, query, expected] of CAPTION_RULES) {
   });
 }
 
-for (const [rule, entries, query, expected] of RULES) {
+for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(RULES)) {
   test(rule, async () => {
     assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");
     assert.deepEqual((await search(entries, query)).captions, expected);

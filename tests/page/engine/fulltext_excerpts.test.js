@@ -32,7 +32,7 @@ function marked(excerpt) {
   return excerpt.ranges.map(([a, b]) => excerpt.text.slice(a, b));
 }
 
-test("an excerpt is about 30 words around the stretch that holds the most query words", () => {
+test("RANKING.excerpt.words, RANKING.excerpt.stretch: an excerpt is about 30 words around the stretch that holds the most query words", () => {
   const text = words(0, 20) + " read " + words(20, 80) + " read the file " + words(80, 140);
   const excerpt = engine.excerptOf(text, marks(["read", "file"]));
   const shown = excerpt.text.replace(/^\u2026 | \u2026$/g, "").split(" ");
@@ -42,7 +42,7 @@ test("an excerpt is about 30 words around the stretch that holds the most query 
   assert.deepEqual(marked(excerpt), ["read", "file"]);
 });
 
-test("a short text is shown whole; a text without a match from its start", () => {
+test("RANKING.excerpt.words: a short text is shown whole; a text without a match from its start", () => {
   assert.deepEqual(engine.excerptOf("Read a file.", marks(["file"])).text, "Read a file.");
   const plain = engine.excerptOf(words(0, 50), marks(["file"]));
   assert.equal(plain.text, words(0, 30) + " \u2026");
@@ -55,7 +55,7 @@ const CJK = "\u6771\u4eac\u306f\u65e5\u672c\u306e\u9996\u90fd\u3067\u3042\u308a"
 const ASTRAL = "\u{2000b}\u{20089}".repeat(500);  // CJK letters written as two code units each
 const LONGEST = 300 + 2;  // the characters an excerpt shows, and its two ellipses
 
-test("an excerpt is about 30 words whatever the text: a run longer than that is cut, around the marked words", () => {
+test("RANKING.excerpt.longest: an excerpt is about 30 words whatever the text: a run longer than that is cut, around the marked words", () => {
   const cases = [
     // [case, text, marks, the excerpt's shape, marked, the text around which the excerpt stands]
     ["prose", words(0, 20) + " read " + words(20, 80), marks(["read"]), /^\u2026 w.* \u2026$/, ["read"], "read"],
@@ -115,7 +115,7 @@ test("tells whether the query's words follow its order, side by side or apart", 
   assert.equal(engine.excerptOf("read file", marks(["read"])).order, 0, "one word has no order");
 });
 
-test("section links: the item's link with the section's id, only when several sections match", () => {
+test("RANKING.excerpt.sectionLinks, RANKING.excerpt.sectionsLinked: section links: the item's link with the section's id, only when several sections match", () => {
   const sections = (count) => Array.from({ length: count }, (_, k) => ({ section: k, terms: 1, score: 1 }));
   const items = [{ caption: "Guide", link: "guide.html#top" }];
   const pages = [{ item: 1, sections: [
@@ -242,7 +242,7 @@ test("the words side by side count by how strongly their section holds them: a p
   assert.deepEqual(page.list.childNodes.map((item) => item.childNodes[0].textContent), ["About", "Mention"]);
 });
 
-test("results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
+test("RANKING.fullText.resultsAtOnce: results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
   const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));
   const pages = items.map((_, k) => ({ item: k + 1, sections: [{ heading: "", id: "", text: "garden " + words(0, k + 1) }] }));
   const full = loadFullTextEngine(items, writeIndex(pages, { textPieceBytes: 1 }));
@@ -306,7 +306,7 @@ test("a result whose words stand only in a heading or the description shows the 
 
 // Short common words ("no", "id", "the") neither mark inside the captions' words nor choose the
 // sections that a result shows.
-test("short common words mark captions as whole words only and choose no section", async () => {
+test("RANKING.shortCommon.letters, RANKING.shortCommon.commonLetters: short common words mark captions as whole words only and choose no section", async () => {
   const items = [
     { caption: "Writing guide", link: "guide.html" },
     { caption: "The id card, no-id cards", link: "card.html" },

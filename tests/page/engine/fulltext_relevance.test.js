@@ -61,7 +61,7 @@ const RULES = [
     ["Apart", [["Red", FILLER], ["Car", FILLER], ["Notes", "red car " + FILLER + " " + FILLER + " " + FILLER]]],
     ["Together", [["Red car", FILLER]]],
   ], "red car", ["Together", "Apart"]],
-  ["a word's inflection counts nearly as the word, a longer word it starts less", [
+  ["RANKING.prefixes.inflectionLetters, RANKING.prefixes.typedShare: a word's inflection counts nearly as the word, a longer word it starts less", [
     ["Longer", [["Intro", "sleepwalker " + FILLER]]],
     ["Inflected", [["Intro", "sleeping " + FILLER]]],
   ], "sleep", ["Inflected", "Longer"]],
@@ -156,7 +156,7 @@ test("a word also stands for the commonest words it starts, as in captions, unle
   assert.deepEqual((await search(entries, "sle dogs")).captions, ["Garden"], "not only the last word");
 });
 
-test("the prefix stands for a bounded number of words, the commonest first", async () => {
+test("RANKING.prefixes.words: the prefix stands for a bounded number of words, the commonest first", async () => {
   const words = ["conax", "conbx", "concx", "condx", "conex", "confx", "congx"];  // none a slip of "con"
   // Page k holds its word in k + 1 sections.
   const entries = words.map((word, k) => ["Item " + k, Array.from({ length: k + 1 }, (_, s) => ["Part " + s, word + " " + FILLER])]);
@@ -165,7 +165,7 @@ test("the prefix stands for a bounded number of words, the commonest first", asy
   assert.deepEqual(engine.commonestWithPrefix("con", 3), ["congx", "confx", "conex"]);
 });
 
-test("a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
+test("RANKING.slips.rarity: a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
   const entries = [
     ["Change your address", [["Address", "address book address " + FILLER]]],
     ["Postal address", [["Forms", "the address form " + FILLER]]],
@@ -185,7 +185,7 @@ test("a word one slip from a common word counts after exact matches, even when a
     "not when the typed letters start words on more than a fifth as many pages");
 });
 
-test("short common words match whole words only, and are neither prefixes nor marked", async () => {
+test("RANKING.shortCommon.commonRank, RANKING.shortCommon.pageShare: short common words match whole words only, and are neither prefixes nor marked", async () => {
   // Ten words commoner than "read" and "file", which so come after the site's first words.
   const FILLERS = Array.from({ length: 10 }, (_, k) => "filler" + k).join(" ").concat(" ").repeat(4);
   const entries = [

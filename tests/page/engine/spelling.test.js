@@ -43,7 +43,7 @@ test("RANKING.captions.commonSpelling: a word that starts no word of the list al
   }
 });
 
-test("a query that finds nothing is tried with one slip per word; a quoted word is not", () => {
+test("RANKING.slips.shortestWord: a query that finds nothing is tried with one slip per word; a quoted word is not", () => {
   for (const indexed of [false, true]) {
     const engine = loadEngine(LIST);
     if (indexed) buildIndex(engine);

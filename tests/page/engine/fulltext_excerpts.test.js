@@ -104,9 +104,11 @@ test("marks whole words, across case and accents, and only the typed part of the
   for (const [text, wanted, expected] of cases) assert.deepEqual(marked(engine.excerptOf(text, wanted)), expected, text);
 });
 
-test("tells whether the query's words follow its order, side by side or apart", () => {
+test("RANKING.excerpt.sideBySide: tells whether the query's words follow its order, side by side (a comma or a short word between) or apart", () => {
   const cases = [
     ["how to read a file here", 2],    // a short word between them still counts as side by side
+    ["read, the file", 2],             // and so do a comma and a short word
+    ["read and then file", 1],         // two words between them are apart
     ["read it, then some file", 1],
     ["file first, read after", 0],
     ["file read file", 2],

@@ -185,6 +185,17 @@ test("RANKING.slips.rarity: a word one slip from a common word counts after exac
     "not when the typed letters start words on more than a fifth as many pages");
 });
 
+test("RANKING.slips.words: a word stands for a bounded number of the common words one slip away, the commonest first", async () => {
+  // Each one slip from "xoast", the commonest first.
+  const pages = { coast: 4, roast: 3, toast: 2, boast: 1 };
+  const entries = [];
+  for (const [word, count] of Object.entries(pages)) {
+    for (let k = 0; k < count; k++) entries.push([word + " page " + k, [["Intro", "the " + word]]]);
+  }
+  const captions = (await search(entries, "xoast")).captions.map((caption) => caption.split(" ")[0]);
+  assert.deepEqual([...new Set(captions)].sort(), ["coast", "roast", "toast"]);
+});
+
 test("RANKING.shortCommon.commonRank, RANKING.shortCommon.pageShare: short common words match whole words only, and are neither prefixes nor marked", async () => {
   // Ten words commoner than "read" and "file", which so come after the site's first words.
   const FILLERS = Array.from({ length: 10 }, (_, k) => "filler" + k).join(" ").concat(" ").repeat(4);

@@ -165,6 +165,15 @@ test("RANKING.prefixes.words: the prefix stands for a bounded number of words, t
   assert.deepEqual(engine.commonestWithPrefix("con", 3), ["congx", "confx", "conex"]);
 });
 
+test("RANKING.prefixes.pieces: the last word as typed finds the words it starts in its own word piece and the next; a finished word in its own", async () => {
+  // Pieces so small that each holds one of these words.
+  const words = ["conax", "conbx", "concx", "condx"];
+  const entries = words.map((word, k) => ["Page " + k, [["Intro", word]]]);
+  const found = async (query) => (await search(entries, query, { wordPieceBytes: 20 })).captions.map((caption) => words[caption.split(" ")[1]]);
+  assert.deepEqual((await found("con")).sort(), ["conax", "conbx"]);
+  assert.deepEqual(await found("con "), ["conax"]);
+});
+
 test("RANKING.slips.rarity: a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
   const entries = [
     ["Change your address", [["Address", "address book address " + FILLER]]],

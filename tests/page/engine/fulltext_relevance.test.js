@@ -144,6 +144,36 @@ for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(RULES)
   });
 }
 
+// What a word it starts counts for against the word itself, by how strongly each page holds its
+// word: the word in passing (in a long text, or after a word of text), against the longer word in
+// a heading and its text, or in a short text alone. The pieces hold every word, so that a finished
+// word finds them too.
+const WORD_START_RULES = [
+  ["RANKING.prefixes.wordStartShare: a finished word counts a longer word it starts less than itself, but more than itself in passing in a long text", [
+    ["Passing", [["Intro", "sleep " + FILLER + " " + FILLER]]],
+    ["Longer", [["Sleepwalker", "sleepwalker"]]],
+  ], "sleep ", ["Longer", "Passing"]],
+  ["RANKING.prefixes.typedShare: as it is typed, a longer word it starts alone in a text counts more than the word with more text", [
+    ["Passing", [["Intro", "sleep " + FILLER]]],
+    ["Longer", [["Intro", "sleepwalker"]]],
+  ], "sleep", ["Longer", "Passing"]],
+  ["RANKING.prefixes.wordStartShare: once it is finished, the same longer word counts less", [
+    ["Longer", [["Intro", "sleepwalker"]]],
+    ["Passing", [["Intro", "sleep " + FILLER]]],
+  ], "sleep ", ["Passing", "Longer"]],
+  ["RANKING.prefixes.inflectionLetters, RANKING.prefixes.wordStartShare: a word four letters longer is no inflection, and counts less", [
+    ["Longer", [["Intro", "sleepless"]]],
+    ["Passing", [["Intro", "sleep " + FILLER]]],
+  ], "sleep ", ["Passing", "Longer"]],
+];
+
+for (const [rule, entries, query, expected] of WORD_START_RULES) {
+  test(rule, async () => {
+    assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");
+    assert.deepEqual((await search(entries, query, { wordPieceBytes: 100000 })).captions, expected);
+  });
+}
+
 test("a word also stands for the commonest words it starts, as in captions, unless in quotes", async () => {
   const entries = [
     ["Garden", [["Intro", "sleeping dogs " + FILLER]]],

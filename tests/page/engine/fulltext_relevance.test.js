@@ -65,6 +65,18 @@ const RULES = [
     ["Longer", [["Intro", "sleepwalker " + FILLER]]],
     ["Inflected", [["Intro", "sleeping " + FILLER]]],
   ], "sleep", ["Inflected", "Longer"]],
+  // "xoast" is one slip from "coast": every result needs the slip, and ranks by what each word
+  // counts for, "garden" on five pages against "coast" on two.
+  ["RANKING.slips.share: a slip still counts: a page about the word it stands for comes before a page about the other word", [
+    ...Array(3).fill(["Other", [["Garden", "garden"]]]),
+    ["Flowers", [["Garden", "garden"], ["Intro", "coast " + FILLER + " " + FILLER]]],
+    ["Seaside", [["Coast", "coast"], ["Intro", "the garden"]]],
+  ], "garden xoast", ["Seaside", "Flowers"]],
+  ["RANKING.slips.share: but less than the word typed: not when that page holds the other word only in passing", [
+    ...Array(3).fill(["Other", [["Garden", "garden"]]]),
+    ["Seaside", [["Coast", "coast"], ["Intro", "garden " + FILLER + " " + FILLER]]],
+    ["Flowers", [["Garden", "garden"], ["Intro", "coast " + FILLER + " " + FILLER]]],
+  ], "garden xoast", ["Flowers", "Seaside"]],
   ["the caption and the text together hold every word", [
     ["Neither", [["One", "subprocess " + FILLER]]],
     ["subprocess management", [["Using", "run a program " + FILLER]]],

@@ -42,6 +42,12 @@ test("RANKING.excerpt.words, RANKING.excerpt.stretch: an excerpt is about 30 wor
   assert.deepEqual(marked(excerpt), ["read", "file"]);
 });
 
+test("RANKING.excerpt.stretch: the query's words a few lines apart count together, over one of them twice", () => {
+  const between = "somewhat lengthier wording ".repeat(6);  // 162 characters, 18 words
+  const text = words(0, 40) + " read read " + words(40, 80) + " read " + between + "file " + words(80, 120);
+  assert.deepEqual(marked(engine.excerptOf(text, marks(["read", "file"]))), ["read", "file"]);
+});
+
 test("RANKING.excerpt.words: a short text is shown whole; a text without a match from its start", () => {
   assert.deepEqual(engine.excerptOf("Read a file.", marks(["file"])).text, "Read a file.");
   const plain = engine.excerptOf(words(0, 50), marks(["file"]));

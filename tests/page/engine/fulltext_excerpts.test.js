@@ -133,6 +133,7 @@ test("RANKING.excerpt.sectionLinks, RANKING.excerpt.sectionsLinked: section link
     { heading: "Odd id", id: "odd id#2", text: "read" },
     { heading: "Fourth", id: "fourth", text: "read" },
     { heading: "Fifth", id: "fifth", text: "read" },
+    ...Array(3).fill({ heading: "", id: "", text: "read on" }),
   ] }];
   const full = loadFullTextEngine(items, writeIndex(pages, { textPieceBytes: 100000 }));
   return full.whenSearchable("read").then(async () => {
@@ -143,6 +144,9 @@ test("RANKING.excerpt.sectionLinks, RANKING.excerpt.sectionsLinked: section link
       [["Reading", "guide.html#reading"], ["Odd id", "guide.html#odd%20id%232"], ["Fourth", "guide.html#fourth"]],
       "up to three, of the sections with a heading and an id");
     assert.deepEqual(full.pageTextOf(1, { sections: sections(1) }, found.marks).links, [], "one section matches");
+    const fewLinks = [0, 2, 6, 7, 8, 1, 4, 5].map((section) => ({ section, terms: 1, score: 1 }));
+    assert.deepEqual(full.pageTextOf(1, { sections: fewLinks }, found.marks).links.map((s) => s.heading), ["Reading"],
+      "from the six best sections only: here the five best give none");
   });
 });
 

@@ -162,21 +162,21 @@ for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(RULES)
 // word finds them too.
 const WORD_START_RULES = [
   ["RANKING.prefixes.wordStartShare: a finished word counts a longer word it starts less than itself, but more than itself in passing in a long text", [
-    ["Passing", [["Intro", "sleep " + FILLER + " " + FILLER]]],
-    ["Longer", [["Sleepwalker", "sleepwalker"]]],
-  ], "sleep ", ["Longer", "Passing"]],
+    ["Passing", [["Intro", "master " + FILLER + " " + FILLER]]],
+    ["Longer", [["Masterpiece", "masterpiece"]]],
+  ], "master ", ["Longer", "Passing"]],
   ["RANKING.prefixes.typedShare: as it is typed, a longer word it starts alone in a text counts more than the word with more text", [
-    ["Passing", [["Intro", "sleep " + FILLER]]],
-    ["Longer", [["Intro", "sleepwalker"]]],
-  ], "sleep", ["Longer", "Passing"]],
+    ["Passing", [["Intro", "master " + FILLER]]],
+    ["Longer", [["Intro", "masterpiece"]]],
+  ], "master", ["Longer", "Passing"]],
   ["RANKING.prefixes.wordStartShare: once it is finished, the same longer word counts less", [
-    ["Longer", [["Intro", "sleepwalker"]]],
-    ["Passing", [["Intro", "sleep " + FILLER]]],
-  ], "sleep ", ["Passing", "Longer"]],
+    ["Longer", [["Intro", "masterpiece"]]],
+    ["Passing", [["Intro", "master " + FILLER]]],
+  ], "master ", ["Passing", "Longer"]],
   ["RANKING.prefixes.inflectionLetters, RANKING.prefixes.wordStartShare: a word four letters longer is no inflection, and counts less", [
-    ["Longer", [["Intro", "sleepless"]]],
-    ["Passing", [["Intro", "sleep " + FILLER]]],
-  ], "sleep ", ["Passing", "Longer"]],
+    ["Longer", [["Intro", "mastermind"]]],
+    ["Passing", [["Intro", "master " + FILLER]]],
+  ], "master ", ["Passing", "Longer"]],
 ];
 
 for (const [rule, entries, query, expected] of WORD_START_RULES) {
@@ -209,11 +209,11 @@ test("RANKING.prefixes.words: the prefix stands for a bounded number of words, t
 
 test("RANKING.prefixes.pieces: the last word as typed finds the words it starts in its own word piece and the next; a finished word in its own", async () => {
   // Pieces so small that each holds one of these words.
-  const words = ["conax", "conbx", "concx", "condx"];
+  const words = ["contax", "contbx", "contcx", "contdx"];
   const entries = words.map((word, k) => ["Page " + k, [["Intro", word]]]);
   const found = async (query) => (await search(entries, query, { wordPieceBytes: 20 })).captions.map((caption) => words[caption.split(" ")[1]]);
-  assert.deepEqual((await found("con")).sort(), ["conax", "conbx"]);
-  assert.deepEqual(await found("con "), ["conax"]);
+  assert.deepEqual((await found("cont")).sort(), ["contax", "contbx"]);
+  assert.deepEqual(await found("cont "), ["contax"]);
 });
 
 test("RANKING.slips.rarity: a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
@@ -267,6 +267,16 @@ test("RANKING.shortCommon.commonRank, RANKING.shortCommon.pageShare: short commo
   assert.deepEqual((await search(entries, "the")).captions.sort(), ["Chunks", "Reading", "Sunau", "aifc", "wave"],
     "a word that nearly every page holds starts no other word");
 
+});
+
+test("RANKING.shortCommon.commonLetters, RANKING.shortCommon.commonRank: a word of four letters, the seventh commonest of the site, is a short common word that starts no other word", async () => {
+  const entries = [
+    ["Filler", [["", "alpha bravo charlie delta echoes ".repeat(4)]]],  // the five commonest
+    ["Tea", [["", "tea with milk"]]],
+    ["More tea", [["", "tea with milk"]]],  // "milk" sixth, "with" seventh
+    ["Plain", [["", "without sugar"]]],
+  ];
+  assert.deepEqual((await search(entries, "with")).captions.sort(), ["More tea", "Tea"]);
 });
 
 test("-word leaves out items whose caption or page holds it", async () => {

@@ -157,9 +157,9 @@ for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(RULES)
 }
 
 // What a word it starts counts for against the word itself, by how strongly each page holds its
-// word: the word in passing (in a long text, or after a word of text), against the longer word in
-// a heading and its text, or in a short text alone. The pieces hold every word, so that a finished
-// word finds them too.
+// word: the word in passing (in a long text, or after a word of text, or among others under a
+// heading), against the longer word in a heading and its text, or in a short text alone. The
+// pieces hold every word, so that a finished word finds them too.
 const WORD_START_RULES = [
   ["RANKING.prefixes.wordStartShare: a finished word counts a longer word it starts less than itself, but more than itself in passing in a long text", [
     ["Passing", [["Intro", "master " + FILLER + " " + FILLER]]],
@@ -177,6 +177,14 @@ const WORD_START_RULES = [
     ["Longer", [["Intro", "mastermind"]]],
     ["Passing", [["Intro", "master " + FILLER]]],
   ], "master ", ["Passing", "Longer"]],
+  ["RANKING.prefixes.inflectionShare: an inflection counts nearly as the word: a page about it comes before one that holds the word among others", [
+    ["Word", [["Master", "a master of"]]],
+    ["Inflected", [["Masters", "masters"]]],
+  ], "master ", ["Inflected", "Word"]],
+  ["RANKING.prefixes.inflectionShare: but less than the word itself, held as strongly", [
+    ["Inflected", [["Intro", "masters"]]],
+    ["Word", [["Intro", "master"]]],
+  ], "master ", ["Word", "Inflected"]],
 ];
 
 for (const [rule, entries, query, expected] of WORD_START_RULES) {

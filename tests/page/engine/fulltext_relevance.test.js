@@ -72,7 +72,7 @@ const RULES = [
     ["Flowers", [["Garden", "garden"], ["Intro", "coast " + FILLER + " " + FILLER]]],
     ["Seaside", [["Coast", "coast"], ["Intro", "the garden"]]],
   ], "garden xoast", ["Seaside", "Flowers"]],
-  ["RANKING.slips.share: but less than the word typed: not when that page holds the other word only in passing", [
+  ["RANKING.slips.share: but less than a word spelt right: not when that page holds the other word only in passing", [
     ...Array(3).fill(["Other", [["Garden", "garden"]]]),
     ["Seaside", [["Coast", "coast"], ["Intro", "garden " + FILLER + " " + FILLER]]],
     ["Flowers", [["Garden", "garden"], ["Intro", "coast " + FILLER + " " + FILLER]]],

@@ -43,7 +43,7 @@ test("RANKING.excerpt.words, RANKING.excerpt.stretch: an excerpt is about 30 wor
 });
 
 test("RANKING.excerpt.stretch: the query's words a few lines apart count together, over one of them twice", () => {
-  const between = "somewhat lengthier wording ".repeat(6);  // 162 characters, 18 words
+  const between = "incomprehensibilities ".repeat(7);  // 154 characters, but few words
   const text = words(0, 40) + " read read " + words(40, 80) + " read " + between + "file " + words(80, 120);
   assert.deepEqual(marked(engine.excerptOf(text, marks(["read", "file"]))), ["read", "file"]);
 });

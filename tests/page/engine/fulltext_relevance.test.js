@@ -143,13 +143,48 @@ const CAPTION_MATCH_RULES = [
   ], "kettle", ["Kettle, pans and pots for tea", "Pans and pots for tea, kettle"]],
 ];
 
+// How much each of the caption's bonuses weighs: each pair puts it against a caption or a page
+// stronger in another way, once where the bonus wins and once where it loses; the answer last.
+const CAPTION_BONUS_RULES = [
+  ["RANKING.fullText.together: a caption holding both words, each at a word start, counts more than a caption holding one whole beside a page that mentions the other", [
+    ["Other", [["Intro", FILLER]]],
+    ["Copper pans", [["Kettle", "a kettle " + FILLER]]],
+    ["Copperware, kettles", null],
+  ], "copper kettle", ["Copperware, kettles", "Copper pans"]],
+  ["RANKING.fullText.together, RANKING.fullText.captionCoverage: but less than a caption that one word fills beside a page about the other", [
+    ["Other", [["Intro", FILLER]]],
+    ["Copperware and kettles", null],
+    ["Copper", [["Kettle", "kettle"]]],
+  ], "copper kettle", ["Copper", "Copperware and kettles"]],
+  ["RANKING.fullText.captionPhrase: the query as a phrase far in a long caption counts more than its words apart in a short one", [
+    ["Other", [["Intro", FILLER]]],
+    ["Kettle of copper", null],
+    ["A long list of pans, pots, jugs, cups and then the copper kettle", null],
+  ], "copper kettle", ["A long list of pans, pots, jugs, cups and then the copper kettle", "Kettle of copper"]],
+  ["RANKING.fullText.captionPhrase: but less than its words apart in a short caption and together in a page", [
+    ["Other", [["Intro", FILLER]]],
+    ["Pans, pots, cups, jugs and the copper kettle", null],
+    ["Kettle of copper", [["Kettle", "copper kettle"]]],
+  ], "copper kettle", ["Kettle of copper", "Pans, pots, cups, jugs and the copper kettle"]],
+  ["RANKING.fullText.captionCoverage: a caption the word fills counts more than a longer one beside a page that mentions it in passing", [
+    ["Other", [["Intro", FILLER]]],
+    ["Kettle and other kitchen things", [["Intro", "kettle " + FILLER + " " + FILLER]]],
+    ["Kettle", null],
+  ], "kettle", ["Kettle", "Kettle and other kitchen things"]],
+  ["RANKING.fullText.captionCoverage: but less than a longer one beside a page about it", [
+    ["Other", [["Intro", FILLER]]],
+    ["Kettle", null],
+    ["Kettle and other kitchen things", [["Kettle", "kettle " + FILLER + " " + FILLER]]],
+  ], "kettle", ["Kettle and other kitchen things", "Kettle"]],
+];
+
 for (const [rule, entries, query, expected] of CAPTION_RULES) {
   test(rule, async () => {
     assert.deepEqual((await search(entries, query)).captions, expected);
   });
 }
 
-for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(RULES)) {
+for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(CAPTION_BONUS_RULES, RULES)) {
   test(rule, async () => {
     assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");
     assert.deepEqual((await search(entries, query)).captions, expected);

@@ -61,6 +61,16 @@ const RULES = [
     ["Apart", [["Red", FILLER], ["Car", FILLER], ["Notes", "red car " + FILLER + " " + FILLER + " " + FILLER]]],
     ["Together", [["Red car", FILLER]]],
   ], "red car", ["Together", "Apart"]],
+  ["RANKING.fullText.sectionTogether: the words in one section among other text count more than each alone in a section of its own", [
+    ["Other", [["Intro", FILLER]]],
+    ["Apart", [["Intro", "copper"], ["Intro", "kettle"]]],
+    ["Together", [["Intro", "copper kettle " + FILLER]]],
+  ], "copper kettle", ["Together", "Apart"]],
+  ["RANKING.fullText.sectionTogether: but less than each in a section about it", [
+    ["Other", [["Intro", FILLER]]],
+    ["Together", [["Intro", "copper kettle"]]],
+    ["Apart", [["Copper", "copper"], ["Kettle", "kettle"]]],
+  ], "copper kettle", ["Apart", "Together"]],
   ["RANKING.prefixes.inflectionLetters, RANKING.prefixes.typedShare: a word's inflection counts nearly as the word, a longer word it starts less", [
     ["Longer", [["Intro", "sleepwalker " + FILLER]]],
     ["Inflected", [["Intro", "sleeping " + FILLER]]],

@@ -28,6 +28,8 @@ function marks(texts, prefixes = []) {
   return found;
 }
 
+const FILLER = "words that say nothing much about anything at all here";
+
 function marked(excerpt) {
   return excerpt.ranges.map(([a, b]) => excerpt.text.slice(a, b));
 }
@@ -237,7 +239,7 @@ test("among the results shown, the query's words in its order, side by side, ran
 test("the words side by side count by how strongly their section holds them: a passing mention counts little", async () => {
   // A long section that mentions the words side by side, short ones about each word, and
   // sections of other pages that make the long one long against them.
-  const filler = " words that say nothing much about anything at all here".repeat(6);
+  const filler = (" " + FILLER).repeat(6);
   const items = [{ caption: "Mention", link: "a.html" }, { caption: "About", link: "b.html" }];
   const pages = [
     { item: 1, sections: [{ heading: "", id: "", text: "red car" + filler }] },
@@ -253,6 +255,31 @@ test("the words side by side count by how strongly their section holds them: a p
   await whenTrue(() => page.region.getAttribute("data-shown") === "red car");
   assert.deepEqual(page.list.childNodes.map((item) => item.childNodes[0].textContent), ["About", "Mention"]);
 });
+
+// How much the order of the words counts, once the excerpts are in: words side by side in the
+// query's order against the same words reversed in a text that holds them more strongly.
+const ORDER_RULES = [
+  ["RANKING.fullText.orderBonus: the words side by side in the query's order count more than reversed in a somewhat shorter text", [
+    ["Reversed", "kettle of copper " + FILLER],
+    ["In order", "the copper kettle " + FILLER + " " + FILLER],
+  ], ["In order", "Reversed"]],
+  ["RANKING.fullText.orderBonus: but less than reversed in a text about nothing else", [
+    ["Reversed", "kettle of copper"],
+    ["In order", "the copper kettle " + FILLER + " " + FILLER],
+  ], ["Reversed", "In order"]],
+];
+
+for (const [rule, texts, expected] of ORDER_RULES) {
+  test(rule, async () => {
+    const items = texts.map(([caption]) => ({ caption, link: caption + ".html" }));
+    const pages = texts.map(([, text], k) => ({ item: k + 1, sections: [{ heading: "", id: "", text }] }));
+    const full = loadFullTextEngine(items, writeIndex(pages, { commonWords: 0 }));
+    const page = fakePage(full);
+    full.search("copper kettle");
+    await whenTrue(() => page.region.getAttribute("data-shown") === "copper kettle");
+    assert.deepEqual(page.list.childNodes.map((item) => item.childNodes[0].textContent), expected);
+  });
+}
 
 test("RANKING.fullText.resultsAtOnce: results show ten at a time, each loading its own text piece; \"Show more\" loads the next", async () => {
   const items = Array.from({ length: 12 }, (_, k) => ({ caption: "Page " + k, link: "p" + k + ".html" }));

@@ -156,12 +156,12 @@ const CAPTION_MATCH_RULES = [
 // How much each of the caption's bonuses weighs: each pair puts it against a caption or a page
 // stronger in another way, once where the bonus wins and once where it loses; the answer last.
 const CAPTION_BONUS_RULES = [
-  ["RANKING.fullText.together: a caption holding both words, each at a word start, counts more than a caption holding one whole beside a page that mentions the other", [
+  ["RANKING.fullText.together, RANKING.fullText.captionKinds: a caption holding both words, each at a word start, counts more than a caption holding one whole beside a page that mentions the other", [
     ["Other", [["Intro", FILLER]]],
     ["Copper pans", [["Kettle", "a kettle " + FILLER]]],
     ["Copperware, kettles", null],
   ], "copper kettle", ["Copperware, kettles", "Copper pans"]],
-  ["RANKING.fullText.together, RANKING.fullText.captionCoverage: but less than a caption that one word fills beside a page about the other", [
+  ["RANKING.fullText.together, RANKING.fullText.captionKinds, RANKING.fullText.captionCoverage: but less than a caption that one word fills beside a page about the other", [
     ["Other", [["Intro", FILLER]]],
     ["Copperware and kettles", null],
     ["Copper", [["Kettle", "kettle"]]],
@@ -330,6 +330,15 @@ test("RANKING.shortCommon.commonLetters, RANKING.shortCommon.commonRank: a word 
     ["Plain", [["", "without sugar"]]],
   ];
   assert.deepEqual((await search(entries, "with")).captions.sort(), ["More tea", "Tea"]);
+});
+
+test("RANKING.shortCommon.letters: a word of three letters that few pages hold is no short common word: it starts other words", async () => {
+  const entries = [
+    ["Kitchen", [["", "the teapot"]]],
+    ["Cups", [["", "tea cups"]]],
+    ["Other", [["", FILLER]]],
+  ];
+  assert.deepEqual((await search(entries, "tea")).captions.sort(), ["Cups", "Kitchen"]);
 });
 
 test("-word leaves out items whose caption or page holds it", async () => {

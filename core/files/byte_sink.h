@@ -28,6 +28,12 @@ class ByteSink {
         Overflow(bytes);
     }
 
+    // Room for `bytes` bytes in the buffer, to be written there in place and then handed back
+    // with Filled(their end); nullptr when they do not fit (then Append them). The million
+    // small lines of a script go out this way, each put together where it is to be sent.
+    char* Room(std::size_t bytes) const { return bytes <= BufferRoom() ? next_ : nullptr; }
+    void Filled(char* end) { next_ = end; }
+
   protected:
     // Takes `bytes`, which are more than the buffer's room: passes the buffer on and starts
     // it anew, or takes the bytes some other way.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "core/files/paths.h"
@@ -14,21 +13,28 @@
 namespace tolvane {
 namespace {
 
-// Whether the link begins with a scheme ("https:", "mailto:", "file:"): letters, digits, "+",
-// "-" and "." after a first letter, then ":", before any "/", "?" or "#".
+// Whether the link begins with a scheme ("https:", "mailto:", "file:"): an ASCII letter, then
+// ASCII letters, digits, "+", "-" and ".", then ":". Looks at the scheme's bytes alone, so that a
+// long list's "https://..." links cost a few bytes each; ASCII only, as in a URL, whatever the
+// locale.
 bool HasScheme(std::string_view link) {
-    const std::size_t colon = link.find(':');
-    if (colon == std::string_view::npos || colon == 0 ||
-        !std::isalpha(static_cast<unsigned char>(link[0]))) {
+    if (link.empty() || !IsAsciiLetter(link[0])) {
         return false;
     }
-    for (std::size_t i = 1; i < colon; ++i) {
-        const auto c = static_cast<unsigned char>(link[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') {
-            return false;
+    for (std::size_t i = 1; i < link.size(); ++i) {
+        const char c = link[i];
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '+' && c != '-' && c != '.') {
+            return c == ':';
         }
     }
-    return true;
+    return false;
+}
+
+// True for a link that names no page by its first bytes alone: none, an absolute path, or a
+// scheme other than "file:". The commonest links of a long list ("https://...") are told so.
+bool NamesNoPageAtOnce(std::string_view link) {
+    return link.empty() || link[0] == '/' || link[0] == '\\' ||
+           (HasScheme(link) && !StartsWithNoCase(link, "file:"));
 }
 
 // `path` with each %XX escape replaced by its byte; a "%" not followed by two hex digits stays.
@@ -102,9 +108,7 @@ namespace {
 // "Tolvane Project" before the first export, and the system would not go through it); nothing
 // for a link that names no web page's file.
 std::optional<std::string> PagePathOfLink(std::string_view link, const std::string& link_folder) {
-    // The commonest links of a long list ("https://...") name no file: told at once.
-    if (link.empty() || link[0] == '/' || link[0] == '\\' ||
-        (HasScheme(link) && !StartsWithNoCase(link, "file:"))) {
+    if (NamesNoPageAtOnce(link)) {
         return std::nullopt;
     }
     const std::string address = AddressOf(link);
@@ -136,7 +140,11 @@ std::optional<std::string> LocalPagePath(std::string_view link, const std::strin
 
 std::optional<std::string> LocalPageFinder::PagePath(std::string_view link,
                                                      const std::string& link_folder) {
-    // A bare file name, the commonest link of a long list, is looked up without any path work.
+    if (NamesNoPageAtOnce(link)) {
+        return std::nullopt;
+    }
+    // A bare file name, the other commonest link of a long list, is looked up without any path
+    // work.
     // (Byte loops: find_first_of asks memchr of its set for every byte.)
     const auto address_end =
         std::find_if(link.begin(), link.end(), [](char c) { return c == '?' || c == '#'; });

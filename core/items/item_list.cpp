@@ -46,7 +46,10 @@ class RemovalMark {
 }  // namespace
 
 ItemList::ItemCells ItemList::ReadBackLine(std::string_view line) {
-    const std::size_t equals = line.find('=');
+    return ReadBackLine(line, line.find('='));
+}
+
+ItemList::ItemCells ItemList::ReadBackLine(std::string_view line, std::size_t equals) {
     if (equals == std::string_view::npos) {
         return {std::string_view(), line};
     }

@@ -68,6 +68,8 @@ class ItemList {
     // The line rules every item follows: a line read back as its cells (a line without "=" is
     // all caption), the line of two cells, and the blank item ("" or a lone "=").
     static ItemCells ReadBackLine(std::string_view line);
+    // The same for a line whose first "=" is known to stand at `equals` (npos: none).
+    static ItemCells ReadBackLine(std::string_view line, std::size_t equals);
     static std::string ComposeLine(std::string_view link, std::string_view caption);
     static bool IsBlankLine(std::string_view line);
     // A link as it is typed (a query string may hold "=") and as its line keeps it: every "="

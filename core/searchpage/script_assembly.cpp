@@ -1,6 +1,11 @@
 #include "core/searchpage/script_assembly.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -78,6 +83,82 @@ void IncrementDecimal(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
+// What one look at an item's line tells: where its first "=" stands (npos: none), and whether
+// it is plain, both of its cells script values as they are (no '"' or backslash, UTF-8).
+struct ItemLineLook {
+    std::size_t equals = std::string_view::npos;
+    bool plain = false;
+};
+
+// One pass over the line, sixteen bytes at a time where the processor has SSE2 (every x86-64
+// does): a million lines are looked at once each instead of once for each question.
+ItemLineLook LookAtItemLine(std::string_view line) {
+    std::size_t equals = std::string_view::npos;
+    bool escapes = false;
+    bool ascii = true;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i equal_sign = _mm_set1_epi8('=');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        const int equal_signs = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equal_sign));
+        if (equals == std::string_view::npos && equal_signs != 0) {
+            equals =
+                i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(equal_signs)));
+        }
+        escapes = escapes || _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
+                                                            _mm_cmpeq_epi8(bytes, backslash))) != 0;
+        ascii = ascii && _mm_movemask_epi8(bytes) == 0;
+    }
+#endif
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '=' && equals == std::string_view::npos) {
+            equals = i;
+        }
+        escapes = escapes || c == '"' || c == '\\';
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    return {equals, !escapes && (ascii || IsValidUtf8(line))};
+}
+
+// Copies `text` to `at` and gives the end.
+char* Put(char* at, std::string_view text) {
+    if (!text.empty()) {
+        std::memcpy(at, text.data(), text.size());
+    }
+    return at + text.size();
+}
+
+// An item's two lines, put together where the writer sends them from, when they fit there: the
+// commonest case, which a million items take a million times.
+bool PutItemLines(LineWriter& script, std::string_view index, std::string_view base,
+                  const ItemList::ItemCells& cells) {
+    constexpr std::size_t kFixedBytes = kCaptionLineStart.size() + kValueStart.size() +
+                                        kValueEnd.size() + LineWriter::kLineBreak.size();
+    static_assert(kCaptionLineStart.size() == kLinkLineStart.size());
+    char* at = script.LinesRoom(2 * (kFixedBytes + index.size()) + cells.caption.size() +
+                                base.size() + cells.link.size());
+    if (at == nullptr) {
+        return false;
+    }
+    for (const bool link : {false, true}) {
+        at = Put(at, link ? kLinkLineStart : kCaptionLineStart);
+        at = Put(at, index);
+        at = Put(at, kValueStart);
+        if (link) {
+            at = Put(at, base);
+        }
+        at = Put(at, link ? cells.link : cells.caption);
+        at = Put(at, kValueEnd);
+        at = Put(at, LineWriter::kLineBreak);
+    }
+    script.LinesWritten(at);
+    return true;
+}
+
 // Two lines per item: "Keyword [i] = "caption"" and "Address [i] = "link"", written out piece by
 // piece (so a million items allocate nothing per line).
 void AppendItemLines(const ItemList& items, std::string_view link_base, LineWriter& script) {
@@ -90,15 +171,19 @@ void AppendItemLines(const ItemList& items, std::string_view link_base, LineWrit
         // The caption and the link are parts of the item's line, which is split at an ASCII
         // "=": one look at the whole line nearly always spares both theirs.
         const std::string_view line = items.ItemLines()[static_cast<std::size_t>(row - 1)];
-        const bool plain = !NeedsEscape(line, '"') && IsValidUtf8(line);
-        const ItemList::ItemCells cells = items.CellsOfItem(row);
-        script.AppendLine({kCaptionLineStart, index, kValueStart,
-                           plain ? cells.caption : ScriptValue(cells.caption, converted, escaped),
-                           kValueEnd});
+        const ItemLineLook look = LookAtItemLine(line);
+        const ItemList::ItemCells cells = ItemList::ReadBackLine(line, look.equals);
         const std::string_view base =
             link_base.empty() || !IsRelativePathLink(cells.link) ? std::string_view() : link_base;
+        if (look.plain && PutItemLines(script, index, base, cells)) {
+            continue;
+        }
+        script.AppendLine(
+            {kCaptionLineStart, index, kValueStart,
+             look.plain ? cells.caption : ScriptValue(cells.caption, converted, escaped),
+             kValueEnd});
         script.AppendLine({kLinkLineStart, index, kValueStart, base,
-                           plain ? cells.link : ScriptValue(cells.link, converted, escaped),
+                           look.plain ? cells.link : ScriptValue(cells.link, converted, escaped),
                            kValueEnd});
     }
 }

@@ -45,6 +45,15 @@ class LineWriter {
             }
         }
     }
+    // Room for whole lines of `bytes` bytes, their line breaks (CR LF) included, to be written
+    // in place at the sink and then handed back with LinesWritten(their end); nullptr when the
+    // text is not at a line's start or the sink has no such room (then AppendLine them).
+    char* LinesRoom(std::size_t bytes) { return at_line_start_ ? sink_.Room(bytes) : nullptr; }
+    void LinesWritten(char* end) {
+        sink_.Filled(end);
+        last_bytes_[0] = kLineBreak[0];
+        last_bytes_[1] = kLineBreak[1];
+    }
     // Appends every line of `text` (the pieces between CR LFs, without the empty piece after a
     // final CR LF), in order and whole, by AppendLine's rule.
     void AppendLinesOf(std::string_view text);

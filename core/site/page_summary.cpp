@@ -279,10 +279,6 @@ std::string WithoutOverflowingReferences(std::string_view html) {
     return tamed.append(html.substr(copied));
 }
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Where the tag whose name ends at `at` ends: just after its ">", quoted attribute values
 // passed over; npos when it does not end.
 std::size_t TagEnd(std::string_view html, std::size_t at) {

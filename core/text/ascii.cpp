@@ -26,7 +26,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view lower_start) {
 }
 
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
+    if (IsAsciiDigit(c)) {
         return c - '0';
     }
     const char lower = static_cast<char>(c | 0x20);

@@ -7,6 +7,14 @@ namespace tolvane {
 
 // Byte-level rules for the ASCII part of a text, whatever the encoding of the rest.
 
+// The ASCII letters and digits alone, whatever the locale (std::isalpha follows it).
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // `text` with the ASCII letters A to Z in lower case, every other byte as it is.
 std::string AsciiLowerCase(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/text/ascii.h"
 #include "core/text/encodings.h"
 
 namespace tolvane {
@@ -37,8 +38,7 @@ const FoldRun* RunHolding(char32_t code) {
 }
 
 bool IsAsciiLetterOrDigit(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= '0' && byte <= '9');
+    return IsAsciiLetter(static_cast<char>(byte)) || IsAsciiDigit(static_cast<char>(byte));
 }
 
 // Gathers the characters of one word at a time and hands each finished word on.

@@ -20,7 +20,8 @@ class LocalPagesTest : public ::testing::Test {
   protected:
     LocalPagesTest() {
         for (const char* name : {"page.html", "sub/a b.htm", "UPPER.HTML", "doc.txt", "x.shtml",
-                                 "y.xhtml", "a=b.html", "a:b.html", "Tolvane Project/index.html"}) {
+                                 "y.xhtml", "a=b.html", "a:b.html", "Tolvane Project/index.html",
+                                 "Tolvane Project/1x:y.html", "Tolvane Project/\xC3\xA9:x.html"}) {
             std::filesystem::create_directories(std::filesystem::path(Site() + name).parent_path());
             PutFile(Site() + name, "<title>t</title>");
         }
@@ -56,7 +57,12 @@ TEST_F(LocalPagesTest, NamesTheReadableWebPagesOfRelativeAndFileLinks) {
         {"index.html", "Tolvane Project/index.html"},
         {"file://" + root_.path() + "site/page.html", "page.html"},
         {"FILE://localhost" + root_.path() + "site/sub/a%20b.htm#top", "sub/a b.htm"},
+        // A scheme is an ASCII letter, then letters, digits, "+", "-" or ".", then ":".
+        {"1x:y.html", "Tolvane Project/1x:y.html"},
+        {"\xC3\xA9:x.html", "Tolvane Project/\xC3\xA9:x.html"},
         {"https://example.com/page.html", std::nullopt},
+        {"HTTPS://example.com/page.html", std::nullopt},
+        {"x-y.z+1:page.html", std::nullopt},
         {"mailto:someone@example.com", std::nullopt},
         {"file://otherhost" + root_.path() + "site/page.html", std::nullopt},
         {"/page.html", std::nullopt},  // a web server takes it from its root

@@ -1,11 +1,15 @@
 #include "core/searchpage/script_assembly.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/files/error.h"
+#include "core/files/file_sink.h"
 #include "core/searchpage/search_build.h"
 #include "tests/support/fault_env.h"
 
@@ -190,6 +194,72 @@ INSTANTIATE_TEST_SUITE_P(
                    "Address [4] = \"z.html\"\r\n"
                    "MsgBox.document.write(' '+ ' \x80<hr>');\r\n"}),
     [](const ::testing::TestParamInfo<ScriptCase>& param) { return param.param.name; });
+
+// An item's two lines as the script holds them, put together the plain way: the line split at
+// its first "=", a quote or backslash escaped.
+std::string ExpectedItemLines(int item, const std::string& line) {
+    const auto escaped = [](std::string text) {
+        for (std::size_t at = text.find_first_of("\"\\"); at != std::string::npos;
+             at = text.find_first_of("\"\\", at + 2)) {
+            text.insert(at, "\\");
+        }
+        return text;
+    };
+    const std::size_t equals = line.find('=');
+    const std::string link = equals == std::string::npos ? "" : line.substr(0, equals);
+    const std::string caption = equals == std::string::npos ? line : line.substr(equals + 1);
+    const std::string index = std::to_string(item);
+    return "Keyword [" + index + "] = \"" + escaped(caption) + "\"\r\n" + "Address [" + index +
+           "] = \"" + escaped(link) + "\"\r\n";
+}
+
+// Each item line is looked at sixteen bytes at a time, and its two lines are put together in
+// the file's buffer when they fit there: an "=", a quote, a backslash or a non-ASCII character
+// at every place around those sixteen bytes, in lines whose pairs cross the buffer's edges,
+// give the script line by line as the plain way does, in a file as in a string.
+TEST(AssembleScriptTest, ItemLinesAreExactWhereverTheirBytesAndTheBufferEdgesFall) {
+    std::vector<std::string> lines;
+    for (const std::string special : {"=", "\"", "\\", "\xC3\xA9", "\xE2\x80\xA8"}) {
+        for (const std::size_t length : {1, 15, 16, 17, 31, 32, 33, 47, 70}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string line = "p.html=" + std::string(length, 'c');
+                line.replace(std::min(line.size() - 1, at), 1, special);
+                lines.push_back(line);
+            }
+        }
+    }
+    // Enough lines of odd lengths that many pairs cross the file's 1 MiB buffers.
+    for (int i = 0; lines.size() < 60'000; ++i) {
+        lines.push_back("link" + std::to_string(i) + ".html=" + std::string(i % 97, 'x'));
+    }
+    TempFolder folder;
+    const std::string heading = "var Keyword = new Array();\r\n";
+    const std::string engine = kMarker + "\r\n";
+    PutTemplates(folder, &heading, &engine);
+    ItemList items;
+    items.SetItemLines(LineList(lines));
+    std::string expected = heading + "Keyword [0] = " + std::to_string(lines.size()) + "\r\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        expected += ExpectedItemLines(static_cast<int>(i) + 1, lines[i]);
+    }
+    expected += kStatementNoTags + kMarker + "\r\n";
+
+    const ScriptAssembly assembly({folder.path(), &items, {}});
+    std::string in_string;
+    StringSink string_sink(in_string);
+    assembly.WriteTo(string_sink);
+    EXPECT_TRUE(in_string == expected) << "in a string";
+    const std::string path = folder / "engine.js";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    {
+        FileSink file_sink(fd);
+        assembly.WriteTo(file_sink);
+        file_sink.Finish();
+    }
+    ::close(fd);
+    EXPECT_TRUE(GetFile(path) == expected) << "in a file";
+}
 
 // Both templates are read before anything is written, so that a missing one stops the build
 // before engine.js is touched.

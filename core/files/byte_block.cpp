@@ -8,6 +8,9 @@ namespace tolvane {
 ByteBlock::ByteBlock(std::unique_ptr<char[]> bytes, std::size_t size)
     : bytes_(bytes.release(), std::default_delete<char[]>()), size_(size) {}
 
+ByteBlock::ByteBlock(std::shared_ptr<const char> bytes, std::size_t size)
+    : bytes_(std::move(bytes)), size_(size) {}
+
 ByteBlock ByteBlock::CopyOf(std::string_view bytes) {
     std::unique_ptr<char[]> copy = std::make_unique_for_overwrite<char[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), copy.get());

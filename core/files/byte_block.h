@@ -16,6 +16,9 @@ class ByteBlock {
     ByteBlock() = default;
     // Takes over the first `size` bytes of `bytes`, which the caller has filled.
     ByteBlock(std::unique_ptr<char[]> bytes, std::size_t size);
+    // Takes over the first `size` bytes of `bytes`, which the caller has filled, and the way
+    // they are given back.
+    ByteBlock(std::shared_ptr<const char> bytes, std::size_t size);
     // A block holding a copy of `bytes`.
     static ByteBlock CopyOf(std::string_view bytes);
 

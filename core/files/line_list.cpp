@@ -1,7 +1,10 @@
 #include "core/files/line_list.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tolvane {
@@ -25,63 +28,74 @@ LineList::LineList(const std::vector<std::string>& lines) {
 }
 
 LineList LineList::Split(std::string text) {
-    const std::size_t nul = text.find('\0');
-    if (nul != std::string::npos) {
-        text.resize(nul);
-    }
     LineList result;
-    result.SplitSpans(text);
+    text.resize(result.SplitSpans(text));
     result.bytes_ = std::move(text);
     return result;
 }
 
 LineList LineList::Split(ByteBlock text) {
-    const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
-    if (nul != nullptr) {
-        text.Shorten(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-    }
     LineList result;
-    result.SplitSpans(text.View());
+    text.Shorten(result.SplitSpans(text.View()));
     result.block_ = std::move(text);
     return result;
 }
 
-void LineList::SplitSpans(std::string_view text) {
+namespace {
+
+// The first CR, LF or NUL from `from` on, or `end`: sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 does), so that a million lines are each looked at once.
+const char* NextBreakOrNul(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                         _mm_cmpeq_epi8(bytes, nul)));
+        if (found != 0) {
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+        }
+    }
+#endif
+    while (from < end && *from != '\r' && *from != '\n' && *from != '\0') {
+        ++from;
+    }
+    return from;
+}
+
+}  // namespace
+
+std::size_t LineList::SplitSpans(std::string_view text) {
     ReserveSpans(text);
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* line = begin;
+    live_bytes_ = 0;
+    const auto add = [&](const char* line_end) {
+        const auto length = static_cast<std::uint64_t>(line_end - line);
+        spans_.push_back({static_cast<std::uint64_t>(line - begin), length});
+        live_bytes_ += length;
+    };
     while (line < end) {
-        // Look for the next CR or LF; memchr for both keeps this one fast pass.
-        const char* cr = static_cast<const char*>(std::memchr(line, '\r', end - line));
-        const char* lf = static_cast<const char*>(std::memchr(line, '\n', (cr ? cr : end) - line));
-        const char* stop = lf ? lf : cr;
-        if (stop == nullptr) {
-            spans_.push_back(
-                {static_cast<std::uint64_t>(line - begin), static_cast<std::uint64_t>(end - line)});
-            break;
+        const char* stop = NextBreakOrNul(line, end);
+        if (stop == end || *stop == '\0') {
+            // The text ends here: its last line has no line end (a line end at the very end
+            // adds no empty line).
+            if (stop > line) {
+                add(stop);
+            }
+            return static_cast<std::size_t>(stop - begin);
         }
-        // Between here and `cr` there may be many LF-ended lines: take them all.
-        while (lf != nullptr) {
-            spans_.push_back(
-                {static_cast<std::uint64_t>(line - begin), static_cast<std::uint64_t>(lf - line)});
-            line = lf + 1;
-            lf = static_cast<const char*>(std::memchr(line, '\n', (cr ? cr : end) - line));
-        }
-        if (cr == nullptr) {
-            continue;
-        }
-        spans_.push_back(
-            {static_cast<std::uint64_t>(line - begin), static_cast<std::uint64_t>(cr - line)});
-        line = cr + 1;
-        if (line < end && *line == '\n') {
+        add(stop);
+        line = stop + 1;
+        if (*stop == '\r' && line < end && *line == '\n') {
             ++line;
         }
     }
-    live_bytes_ = 0;
-    for (const Span& span : spans_) {
-        live_bytes_ += span.length;
-    }
+    return text.size();
 }
 
 void LineList::ReserveSpans(std::string_view text) {

@@ -61,8 +61,9 @@ class LineList {
         std::uint64_t length;
     };
 
-    // Takes the lines of `text` (already cut at its NUL) as spans, counted from its start.
-    void SplitSpans(std::string_view text);
+    // Takes the lines of `text` as spans, counted from its start, up to its first NUL; gives
+    // the length of the text before that NUL (all of it when it has none).
+    std::size_t SplitSpans(std::string_view text);
     void ReserveSpans(std::string_view text);
     Span AppendBytes(std::string_view line);
     void CompactIfWasteful();

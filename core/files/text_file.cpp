@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,13 +151,39 @@ std::size_t ReadUpTo(const std::string& path, int fd, char* into, std::size_t co
 
 // Reads the open file to its end into memory that is never zero-filled: the read itself is the
 // first write to every byte.
+// Room a file is read into: from the heap, or, for a large file, memory that the system may
+// back with huge pages (2 MiB each, where it gives them on request), so that reading a list of
+// a million lines takes some fifty page faults instead of twenty-five thousand.
+std::shared_ptr<char> ReadRoom(std::size_t capacity) {
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (capacity >= 4 * kHugePage) {
+        const std::size_t length = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        // A huge page more than needed, so that the room can start on a huge page's edge.
+        void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+            const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+            char* const room = reinterpret_cast<char*>(aligned);
+            const std::size_t head = aligned - start;
+            if (head > 0) {
+                ::munmap(mapped, head);
+            }
+            ::munmap(room + length, kHugePage - head);
+            ::madvise(room, length, MADV_HUGEPAGE);  // a request: without it, plain pages
+            return std::shared_ptr<char>(room, [length](char* bytes) { ::munmap(bytes, length); });
+        }
+    }
+    return std::shared_ptr<char>(new char[capacity], std::default_delete<char[]>());
+}
+
 ByteBlock ReadToEnd(const std::string& path, int fd, const struct stat& info) {
     // One read of the known size, with one byte to spare so that the read which meets the end
     // needs no larger buffer; files whose size the system does not know (pipes, devices, /proc)
     // are read on until their end, but no further than kMaxUnsizedFileBytes: /dev/zero has none.
     const bool sized = info.st_size > 0;
     std::size_t capacity = sized ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
-    std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::shared_ptr<char> bytes = ReadRoom(capacity);
     std::size_t filled = 0;
     for (;;) {
         if (filled == capacity) {
@@ -165,8 +192,7 @@ ByteBlock ReadToEnd(const std::string& path, int fd, const struct stat& info) {
             }
             const std::size_t larger_capacity =
                 sized ? capacity * 2 : std::min(capacity * 2, kMaxUnsizedFileBytes + 1);
-            std::unique_ptr<char[]> larger =
-                std::make_unique_for_overwrite<char[]>(larger_capacity);
+            std::shared_ptr<char> larger = ReadRoom(larger_capacity);
             std::memcpy(larger.get(), bytes.get(), filled);
             bytes = std::move(larger);
             capacity = larger_capacity;

@@ -29,14 +29,25 @@ TEST_P(SplitTest, FollowsTheListLineRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
-                      SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\nb\n", {"a", "b"}},
-                      SplitCase{"a\rb\r", {"a", "b"}}, SplitCase{"a\n\rb\n\r", {"a", "", "b", ""}},
-                      SplitCase{"a\r\rb", {"a", "", "b"}}, SplitCase{"\r\n", {""}},
-                      SplitCase{"\n\n", {"", ""}}, SplitCase{" a = b \t\r\n", {" a = b \t"}},
-                      SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-                      SplitCase{std::string("\0abc", 4), {}},
-                      SplitCase{"x\ny\r\nz\rw", {"x", "y", "z", "w"}}));
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{"a", {"a"}}, SplitCase{"a\r\n", {"a"}},
+        SplitCase{"a\r\nb", {"a", "b"}}, SplitCase{"a\nb\n", {"a", "b"}},
+        SplitCase{"a\rb\r", {"a", "b"}}, SplitCase{"a\n\rb\n\r", {"a", "", "b", ""}},
+        SplitCase{"a\r\rb", {"a", "", "b"}}, SplitCase{"\r\n", {""}}, SplitCase{"\n\n", {"", ""}},
+        SplitCase{" a = b \t\r\n", {" a = b \t"}},
+        SplitCase{std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+        SplitCase{std::string("\0abc", 4), {}}, SplitCase{"x\ny\r\nz\rw", {"x", "y", "z", "w"}},
+        // A text is looked at sixteen bytes at a time: line ends and NULs at the
+        // edges of those.
+        SplitCase{std::string(15, 'a') + "\r\n" + std::string(14, 'b') + "\r\n",
+                  {std::string(15, 'a'), std::string(14, 'b')}},
+        SplitCase{std::string(16, 'a') + "\r" + std::string(15, 'b') + "\n\r",
+                  {std::string(16, 'a'), std::string(15, 'b'), ""}},
+        SplitCase{std::string(17, 'a') + std::string("\r\0b", 3), {std::string(17, 'a')}},
+        SplitCase{std::string(15, 'a') + std::string("\0", 1) + "b\n", {std::string(15, 'a')}},
+        SplitCase{std::string(16, 'a') + std::string("\0", 1) + "b\n", {std::string(16, 'a')}},
+        SplitCase{std::string(40, 'a') + "\n" + std::string(40, 'b'),
+                  {std::string(40, 'a'), std::string(40, 'b')}}));
 
 TEST(LineListTest, EditsKeepTheOtherLines) {
     LineList lines{"one", "two", "three"};

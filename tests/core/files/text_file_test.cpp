@@ -35,6 +35,22 @@ TEST(ReadTest, ReadsAllBytesAndCutsTheTextAtNul) {
     EXPECT_EQ(ReadLines(dir / "a.txt").ToVector(), (std::vector<std::string>{"one", "two"}));
 }
 
+// Large files are read into memory of huge pages, rounded up to 2 MiB: every byte comes back,
+// on both sides of the size from which that memory is taken and of a huge page's edge.
+TEST(ReadTest, ReadsEveryByteOfFilesSmallAndLarge) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    TempFolder dir;
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, 8 * kMiB - 2, 8 * kMiB - 1, 8 * kMiB, 10 * kMiB + 3}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 7919) >> 3);
+        }
+        PutFile(dir / "f.bin", bytes);
+        EXPECT_TRUE(ReadFileBytes(dir / "f.bin").View() == bytes) << size;
+    }
+}
+
 TEST(ReadTest, MissingFileAndFolderGiveTheOpenError) {
     TempFolder dir;
     EXPECT_EQ(MessageOf([&] { ReadText(dir / "missing.til"); }),

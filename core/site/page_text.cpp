@@ -295,24 +295,56 @@ PageOutline OutlineOf(const GumboNode* document) {
     return outline;
 }
 
-// The first element child of `element` that holds anything, or null. Empty elements before it
-// are anchors for links (Sphinx's <span id="label"></span>), not the section's start.
-const GumboNode* FirstElementChildWithContent(const GumboNode* element) {
-    const GumboVector& children = element->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const GumboNode* child = Child(children, i);
-        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.children.length > 0) {
-            return child;
+// Whether `node`, before a heading in the element around it, is content there that the heading
+// follows: text, another heading, or an element that holds more than whitespace and comments.
+// Empty elements are anchors for links (Sphinx's <span id="label"></span>), not content.
+bool IsContentBeforeHeading(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
+        return true;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT) {
+        return false;
+    }
+    const GumboElement& element = node->v.element;
+    if (IsHeading(element.tag) || IsLinkedTerm(node, element.tag)) {
+        return true;
+    }
+    for (unsigned i = 0; i < element.children.length; ++i) {
+        const GumboNodeType type = Child(element.children, i)->type;
+        if (type != GUMBO_NODE_WHITESPACE && type != GUMBO_NODE_COMMENT) {
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
-// The id of the first <a> inside `heading` that has an id or a name, or "".
+// Whether the content of `element` starts with its child `child`. Looks back from the child, so
+// that each heading looks at the siblings since the content before it only.
+bool StartsWith(const GumboNode* element, const GumboNode* child) {
+    const GumboVector& children = element->v.element.children;
+    for (std::size_t i = child->index_within_parent; i-- > 0;) {
+        if (IsContentBeforeHeading(Child(children, static_cast<unsigned>(i)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the parser made `element` again from a tag it had read before. An <a> left open (the
+// <a id="x"/> of XHTML read as HTML, where "/>" closes nothing) is opened anew, its id and all,
+// around the text that follows and in the next section's heading, up to the next <a>. The id
+// of such a copy points at the first, in an earlier section.
+bool IsParserCopy(const GumboNode* element) {
+    return (element->parse_flags & (GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                                    GUMBO_INSERTION_ADOPTION_AGENCY_CLONED)) != 0;
+}
+
+// The id of the first <a> inside `heading` that has an id or a name and is the page's own
+// rather than a parser's copy, or "".
 std::string_view AnchorIdInside(const GumboNode* heading) {
     std::string_view id;
     ForEachElement(heading, [&id](const GumboNode* element) {
-        if (id.empty() && IsHtmlElement(element, GUMBO_TAG_A)) {
+        if (id.empty() && IsHtmlElement(element, GUMBO_TAG_A) && !IsParserCopy(element)) {
             id = AttributeValue(element, "id");
             id = id.empty() ? AttributeValue(element, "name") : id;
         }
@@ -320,20 +352,33 @@ std::string_view AnchorIdInside(const GumboNode* heading) {
     return id;
 }
 
-// What page.html#id points at to show `heading`: its own id, else that of the <section> or
-// <div> it opens, else that of an anchor inside it.
+// The id of the element that `heading` starts: the nearest <section> or <div> around it with an
+// id whose content starts with the heading, through wrappers that hold the heading first
+// (DocBook's <div class="sect1" id="x"><div class="titlepage"><div><div><h2>); "" for none.
+std::string_view IdOfElementStarted(const GumboNode* heading) {
+    const GumboNode* inner = heading;
+    for (const GumboNode* outer = heading->parent;
+         (IsHtmlElement(outer, GUMBO_TAG_SECTION) || IsHtmlElement(outer, GUMBO_TAG_DIV)) &&
+         StartsWith(outer, inner);
+         inner = outer, outer = outer->parent) {
+        if (const std::string_view id = AttributeValue(outer, "id"); !id.empty()) {
+            return id;
+        }
+    }
+    return {};
+}
+
+// What page.html#id points at to show `heading`: its own id, else that of an anchor inside it,
+// else that of the element it starts. Never an id of content before it: a link to that would
+// land on the section above.
 std::string_view SectionId(const GumboNode* heading) {
     if (const std::string_view own = AttributeValue(heading, "id"); !own.empty()) {
         return own;
     }
-    const GumboNode* parent = heading->parent;
-    if ((IsHtmlElement(parent, GUMBO_TAG_SECTION) || IsHtmlElement(parent, GUMBO_TAG_DIV)) &&
-        FirstElementChildWithContent(parent) == heading) {
-        if (const std::string_view opened = AttributeValue(parent, "id"); !opened.empty()) {
-            return opened;
-        }
+    if (const std::string_view anchor = AnchorIdInside(heading); !anchor.empty()) {
+        return anchor;
     }
-    return AnchorIdInside(heading);
+    return IdOfElementStarted(heading);
 }
 
 // Whether `link` (its own text `unseen` or not) shows a word: a mark ("¶", "#", "§", a link

@@ -217,6 +217,11 @@ TEST(PageTextTest, SectionsAndTheirIds) {
          "<h2><a id=a1></a>A</h2><h2><a name=n1>N</a></h2>", " | h2#a1 A:  | h2#n1 N: "},
         {"own id before the section's and the anchor's",
          "<section id=s><h2 id=h><a id=a></a>H</h2></section>", " | h2#h H: "},
+        {"an anchor's before the section's", "<section id=s><h2><a id=a></a>H</h2></section>",
+         " | h2#a H: "},
+        {"the section it starts through wrappers that begin with it, empty elements aside",
+         "<section id=s><a id=x> </a><!-- c --><div><div><h2>S</h2></div></div></section>",
+         " | h2#s S: "},
         {"the link to the heading itself is left out",
          "<section id=s><h2>Title<a href=#s>\xC2\xB6</a></h2>x</section>", " | h2#s Title: x"},
         {"other links in a heading stay", "<h2 id=h>See <a href=#other>other</a></h2>",
@@ -236,6 +241,76 @@ TEST(PageTextTest, SectionsAndTheirIds) {
          "<dd>Iterate in parallel.</dd><dt>a term without id</dt><dd>stays text</dd></dl>",
          " | h2#f Functions:  | h7#zip zip(*it): Iterate in parallel. a term without id stays "
          "text"},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outline(reader.TextOf(c.page)), c.outline) << c.name;
+    }
+}
+
+// A section as DocBook's HTML (docbook-xsl) writes it: the heading in "titlepage" wrappers, with
+// `anchor` first inside it; `attributes` of the section's <div>.
+std::string DocBookSection(const std::string& attributes, const std::string& anchor,
+                           const std::string& heading, const std::string& text) {
+    return "<div class=\"section\"" + attributes +
+           "><div class=\"titlepage\"><div><div><h3 class=\"title\">" + anchor + heading +
+           "</h3></div></div></div><p>" + text + "</p></div>";
+}
+
+// Each of two DocBook sections in a row links to its own heading, whichever way its id is
+// written. An XHTML page's <a id="x"/> closes nothing when read as HTML: the parser opens copies
+// of it, id and all, in the text after it and in the next heading, before that heading's own.
+TEST(PageTextTest, DocBookSectionsLinkToTheirOwnHeadings) {
+    const struct {
+        const char* name;
+        std::string first_attributes, first_anchor, second_attributes, second_anchor;
+    } cases[] = {
+        {"an anchor inside the heading", "", "<a id=\"s11\"></a>", "", "<a id=\"s12\"></a>"},
+        {"an XHTML anchor read as HTML", "", "<a id=\"s11\"/>", "", "<a id=\"s12\"/>"},
+        {"a named anchor", "", "<a name=\"s11\"></a>", "", "<a name=\"s12\"></a>"},
+        {"the section's id", " id=\"s11\"", "", " id=\"s12\"", ""},
+        {"the section's id after an XHTML anchor", "", "<a id=\"s11\"/>", " id=\"s12\"", ""},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        const std::string page =
+            DocBookSection(c.first_attributes, c.first_anchor, "2.5.11. Statoverride", "eleven") +
+            DocBookSection(c.second_attributes, c.second_anchor, "2.5.12. Divert", "twelve");
+        EXPECT_EQ(Outline(reader.TextOf(page)),
+                  " | h3#s11 2.5.11. Statoverride: eleven | h3#s12 2.5.12. Divert: twelve")
+            << c.name;
+    }
+}
+
+// A link to an id in the content before a heading would land on the section above it.
+TEST(PageTextTest, NoSectionIdFromTheContentBeforeIt) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string outline;
+    } cases[] = {
+        {"PostgreSQL's manual: the id of the section it starts",
+         "<div class=\"sect1\" id=\"TUTORIAL-CONCEPTS\"><div class=\"titlepage\"><div><div>"
+         "<h2 class=\"title\" style=\"clear: both\">1.2. Concepts</h2></div></div></div>"
+         "<p>Tables <a id=\"id-1.4.3.3.2.1\" class=\"indexterm\"></a>of rows.</p>"
+         "<div class=\"figure\"><a id=\"FIG-1\"></a><p>Figure</p></div></div>"
+         "<div class=\"sect1\" id=\"TUTORIAL-ACCESSDB\"><div class=\"titlepage\"><div><div>"
+         "<h2 class=\"title\" style=\"clear: both\">1.4. Accessing a Database</h2></div></div>"
+         "</div><p>psql</p></div>",
+         " | h2#TUTORIAL-CONCEPTS 1.2. Concepts: Tables of rows. Figure"
+         " | h2#TUTORIAL-ACCESSDB 1.4. Accessing a Database: psql"},
+        {"an element with an id in the section above",
+         "<h2 id=a>A</h2><p id=p3>text</p><h2>B</h2>b", " | h2#a A: text | h2# B: b"},
+        {"an XHTML anchor in the text above",
+         "<h2 id=a>A</h2><p>See <a id=\"f1\"/>this</p><h2>B</h2>", " | h2#a A: See this | h2# B: "},
+        {"a wrapper after other content", "<section id=s><p>p</p><div><h2>B</h2></div></section>",
+         "p | h2# B: "},
+        {"a wrapper with text before the heading", "<div id=d>intro<h2>B</h2></div>",
+         "intro | h2# B: "},
+        {"a wrapper with a figure before the heading",
+         "<div id=f><figure><img src=f.png></figure><h2>B</h2></div>", " | h2# B: "},
+        {"a wrapper with a heading before", "<div id=d><h2>A</h2><h3>B</h3></div>",
+         " | h2#d A:  | h3# B: "},
     };
     PageReader reader;
     for (const auto& c : cases) {
@@ -336,6 +411,8 @@ TEST(PageTextTest, SectionIdsHeadingsAndDescriptionAreBounded) {
         {"from the section it opens", "<section id=" + too_long_id + "><h2>H</h2></section>", "H",
          ""},
         {"from an anchor inside", "<h2><a id=" + too_long_id + "></a>H</h2>", "H", ""},
+        {"from a section it starts through wrappers",
+         "<div id=" + too_long_id + "><div><h2>H</h2></div></div>", "H", ""},
         {"of a defined term", "<dl><dt id=" + too_long_id + ">f(x)</dt><dd>d</dd></dl>", "f(x)",
          ""},
         {"a dropped id still tells the heading's own anchor",

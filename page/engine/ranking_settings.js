@@ -97,6 +97,27 @@ var RANKING = {
     rarity: 5
   },
 
+  // Slips in long words, which the full-text search looks for among all the words of the site
+  // near the word typed, not only its common words: a long word that finds nothing is most
+  // often a rare word mistyped ("comprehnsion"), and few other words are a slip or two from
+  // it. Such a word counts as a slip above (its share, how many): after every exact match.
+  longSlips: {
+    // The shortest query word looked for so, when neither it nor a word it starts is on a
+    // page: shorter words are one or two slips from too many others. Range: 6 to 10.
+    shortestWord: 8,
+    // From this length a word may have two slips, below it one. Range: shortestWord to 12.
+    twoSlipsFrom: 8,
+    // The letters at the word's start taken as typed: the words that share them with it are
+    // those looked at, in the word pieces that they lead to, since the index sorts words and
+    // cuts the pieces in that order. Range: 2 to 4.
+    startLetters: 3,
+    // The word pieces looked in: those nearest where the word typed would stand, among those
+    // that the start leads to. A slip after the start moves a word little in sorted order, so
+    // within its piece or into a neighbour; each piece is one more file to load before the
+    // results show. Range: 1 to 5.
+    pieces: 3
+  },
+
   // Short common words ("a", "of", "the") match whole words only and stand for no other word.
   shortCommon: {
     // Words this short are short common words. Range: 1 to 3.

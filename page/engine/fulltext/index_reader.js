@@ -235,16 +235,24 @@ function postingsRange(postings, i) {
   return [start, end];
 }
 
+// Calls visit(word, its postings as written) for each word of word piece `name` that starts
+// with `prefix`, once the piece is loaded.
+function eachWordStarting(name, prefix, visit) {
+  if (!partLoaded(name)) return;
+  var piece = fullText.parts[name];
+  for (var at = placeInPiece(piece, prefix); at < piece.length && piece[at].lastIndexOf(prefix, 0) === 0; at += 2) {
+    if (typeof piece[at + 1] === "string") visit(piece[at], piece[at + 1]);
+  }
+}
+
 // Up to `most` words of the loaded pieces that start with `prefix` (the prefix itself left out),
 // those that the most sections hold first.
 function commonestWithPrefix(prefix, most) {
   var found = [];
   wordPiecesFrom(prefix, Infinity).forEach(function (name) {
-    if (!partLoaded(name)) return;
-    var piece = fullText.parts[name];
-    for (var at = placeInPiece(piece, prefix); at < piece.length && piece[at].lastIndexOf(prefix, 0) === 0; at += 2) {
-      if (piece[at] !== prefix && typeof piece[at + 1] === "string") found.push({ word: piece[at], size: piece[at + 1].length });
-    }
+    eachWordStarting(name, prefix, function (word, postings) {
+      if (word !== prefix) found.push({ word: word, size: postings.length });
+    });
   });
   found.sort(function (a, b) { return b.size - a.size || (a.word < b.word ? -1 : 1); });
   return found.slice(0, most).map(function (entry) { return entry.word; });

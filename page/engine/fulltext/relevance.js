@@ -8,10 +8,11 @@
 // query as a phrase. A word also stands for the commonest few words it starts (as it matches word
 // starts in captions; nearly as itself when only a few letters longer), the last word as typed
 // for more; a word that is not itself a common word of the site, and is rare beside them,
-// also stands for the common words one slip away, but an item that needs such a slip ranks
-// after every item that does not. Short common words ("a", "of", "the") match whole words only.
+// also stands for the common words one slip away, and a long word that finds nothing for the
+// words of the site near it a slip or two away (long_slips.js), but an item that needs such a
+// slip ranks after every item that does not. Short common words ("a", "of", "the") match whole words only.
 
-// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.slips and RANKING.shortCommon
+// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.slips, RANKING.longSlips and RANKING.shortCommon
 // (ranking_settings.js). The highest weight of a posting is the index's (INDEX_WEIGHT_MOST).
 
 function isShortCommon(word) {
@@ -94,10 +95,11 @@ function alternativesOf(term) {
       add(word, word.length - term.text.length <= prefixes.inflectionLetters ? prefixes.inflectionShare : share, false);
     });
   }
-  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0);
+  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = longSlipWords(term);
+  longSlips.forEach(function (word) { add(word, RANKING.slips.share, true); });
   slipWords(term).forEach(function (word) {
     var postings = postingsOf(word);
-    if (postings && postings.pages >= RANKING.slips.rarity * own) add(word, RANKING.slips.share, true);
+    if (postings && postings.pages >= RANKING.slips.rarity * own && longSlips.indexOf(word) < 0) add(word, RANKING.slips.share, true);
   });
   return found;
 }

@@ -44,11 +44,13 @@ function sayIndexNotLoaded(found) {
 }
 
 // A promise kept once the manifest has been read and the word pieces of the query have arrived
-// or failed.
+// or failed, then those where the slips of its long words that find nothing may stand. One of
+// these that fails is passed over: the words of the query were looked for.
 function whenSearchable(raw) {
+  var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw);
   return fullText.manifestRead.then(function () {
     if (fullText.state !== "ready") return null;
-    return loadParts(wordPiecesForQuery(parseQuery(trimmed(raw)), typingLastWord(raw)));
+    return loadParts(wordPiecesForQuery(plan, typing)).then(function () { return loadParts(longSlipPieces(plan, typing)); });
   });
 }
 

@@ -40,8 +40,10 @@ function piecesNear(word) {
   return numbers.map(function (p) { return "w" + p; });
 }
 
-// The words of the site that `term` stands for as slips, closest first, then those on the most
-// pages: up to RANKING.slips.words.
+// The words of the site that `term` stands for as slips: those the fewest slips away (a word
+// one slip away is what was meant rather than one two slips away, though that one be on more
+// pages: "comprehnsion" is "comprehension", not "compression"), those on the most pages first,
+// up to RANKING.slips.words.
 function longSlipWords(term) {
   if (!looksForLongSlips(term)) return [];
   var typed = term.text, most = typed.length >= RANKING.longSlips.twoSlipsFrom ? 2 : 1, found = [];
@@ -52,7 +54,8 @@ function longSlipWords(term) {
     });
   });
   found.sort(function (a, b) { return a.slips - b.slips || b.pages - a.pages || (a.word < b.word ? -1 : 1); });
-  return found.slice(0, RANKING.slips.words).map(function (entry) { return entry.word; });
+  return found.filter(function (entry) { return entry.slips === found[0].slips; })
+    .slice(0, RANKING.slips.words).map(function (entry) { return entry.word; });
 }
 
 // The slips (letters added, left out, changed, two neighbours swapped) between a and b, or

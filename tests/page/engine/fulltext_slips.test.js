@@ -71,7 +71,7 @@ test("RANKING.longSlips.shortestWord, RANKING.longSlips.twoSlipsFrom: a word of 
   const entries = [["One", "a closure"], ["Two", "closures and scopes"], ["Three", "the loop"]];
   assert.deepEqual((await search(entries, "closrue")).captions, []);
   const { found, captions } = await search(entries, "closrues");
-  assert.deepEqual(captions.sort(), ["One", "Two"], "\"closure\" is two slips away");
+  assert.deepEqual(captions, ["Two"], "\"closure\", two slips away, is not as close");
   assert.equal(found.fixed.raw, "closures");
 });
 
@@ -105,10 +105,13 @@ test("a long word that a page holds, or that starts a word there, is not respell
   }
 });
 
-test("the closest word is the one named, then the one on the most pages", async () => {
-  // "comprehensions" two slips from the word typed, "comprehension" one.
+test("only the closest words count, the one on the most pages named", async () => {
+  // "comprehensions" two slips from the word typed, "comprehension" one: the pages of the word
+  // two slips away are not results, however many.
   const closest = [["Lists", "a list comprehension"], ...Array(3).fill(["Many", "comprehensions"])];
-  assert.equal((await search(closest, "comprehensoin")).found.fixed.raw, "comprehension");
+  const one = await search(closest, "comprehensoin");
+  assert.equal(one.found.fixed.raw, "comprehension");
+  assert.deepEqual(one.captions, ["Lists"]);
   // "conversion" and "conversation" each a letter from it.
   const commonest = [["Talk", "a conversation"], ...Array(3).fill(["Types", "type conversion"])];
   const { found, captions } = await search(commonest, "converstion");

@@ -16,11 +16,14 @@ inline constexpr int kMostPostingWeight = 31;
 // it makes sense; tests/core/fulltext/posting_weight_test.cpp has a row for each.
 struct PostingWeightSettings {
     // The most the word's place in the text brings, and in the heading: a heading names what a
-    // section is about, so a word there weighs more than the same word once in the text, but
-    // a section whose text is full of the word still ranks above one that only names it
-    // (12-24 and 6-16; with 1 their sum is at most kMostPostingWeight).
-    double text_share = 18;
-    double heading_share = 12;
+    // section is about ("Reading and Writing Files" for "read a file"), so a word there weighs
+    // more than the same word filling the text; a word a section's text is full of still
+    // weighs more than one its heading names among many words (10-16 and 14-20; with 1 their
+    // sum is at most kMostPostingWeight). Heading 18 and text 12 put the expected page first
+    // for 19 of 30 questions on the Python documentation, against 17 with 12 and 18, 18 with
+    // 16 and 14, 17 with 20 and 10; the 12 held-out questions gave 9 with each.
+    double text_share = 12;
+    double heading_share = 18;
     // BM25's k1 (1.2-2): how soon more occurrences stop adding; and b (0.5-0.9): how much a
     // longer text than the site's average needs more occurrences for the same weight.
     double saturation = 1.2;

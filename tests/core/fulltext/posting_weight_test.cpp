@@ -20,19 +20,21 @@ TEST(PostingWeightTest, EachSettingWeighsItsPart) {
         PostingCounts counts;  // text, heading count; text, heading words; link share
         int weight;
     } rows[] = {
-        // text_share and saturation: 1 + 18 * 1 / (1 + 1.2)
-        {"once in a text of average length", {1, 0, 10, 0, 0}, 9},
-        // heading_share: 1 + 12 * min(1, 2 * 1 / (1 + 1.2))
-        {"once in a heading of typical length", {0, 1, 10, 4, 0}, 12},
+        // text_share: 1 + 12 * 1 / (1 + 1.2)
+        {"once in a text of average length", {1, 0, 10, 0, 0}, 6},
+        // saturation: 1 + 12 * 3 / (3 + 1.2)
+        {"thrice in a text of average length", {3, 0, 10, 0, 0}, 10},
+        // heading_share: 1 + 18 * min(1, 2 * 1 / (1 + 1.2))
+        {"once in a heading of typical length", {0, 1, 10, 4, 0}, 17},
         // typical_heading_words: the heading twice the typical length
-        {"once in a heading of 8 words", {0, 1, 10, 8, 0}, 9},
-        // length_share: the text four times the average needs more occurrences
-        {"once in a text of 40 words", {1, 0, 40, 0, 0}, 5},
+        {"once in a heading of 8 words", {0, 1, 10, 8, 0}, 13},
+        // length_share: the text six times the average needs more occurrences
+        {"five times in a text of 60 words", {5, 0, 60, 0, 0}, 7},
         // mostly_links: three quarters links count half
-        {"once in a text three quarters links", {1, 0, 10, 0, 0.75}, 5},
+        {"filling a text three quarters links", {10, 0, 10, 0, 0.75}, 6},
         // least_prose_share: all links count a tenth
-        {"once in a text of links alone", {1, 0, 10, 0, 1}, 2},
-        {"filling a short heading and the text", {10, 1, 10, 1, 0}, 29},
+        {"filling a text of links alone", {10, 0, 10, 0, 1}, 2},
+        {"filling a short heading and the text", {10, 1, 10, 1, 0}, 30},
         // kLeastPostingWeight: a word that stands nowhere still weighs something
         {"nowhere", {0, 0, 10, 4, 0}, kLeastPostingWeight},
     };

@@ -147,10 +147,10 @@ TEST(TextIndexTest, WeightsFavourHeadingsSaturateAndDoNotRewardLength) {
     EXPECT_LE(in_both, static_cast<std::uint32_t>(kMostPostingWeight));
     EXPECT_GE(in_long, 1u);
     // What the text and the heading each bring: a section that is nearly all the word reaches
-    // past the middle of the weights by its text alone, and a heading of the word alone to
-    // about 40% of them.
-    EXPECT_GE(many, 16u) << "the text's share of the weights";
-    EXPECT_GE(in_heading, 12u) << "the heading's share of the weights";
+    // past a third of the weights by its text alone, and a heading of the word alone past the
+    // middle of them.
+    EXPECT_GE(many, 11u) << "the text's share of the weights";
+    EXPECT_GE(in_heading, 16u) << "the heading's share of the weights";
 }
 
 // A section that is mostly links (a generated index, a table of contents) points at the pages

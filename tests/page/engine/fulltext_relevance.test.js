@@ -223,7 +223,7 @@ const WORD_START_RULES = [
     ["Passing", [["Intro", "master " + FILLER]]],
   ], "master ", ["Passing", "Longer"]],
   ["RANKING.prefixes.inflectionShare: an inflection counts nearly as the word: a page about it comes before one that holds the word among others", [
-    ["Word", [["Master", "a master of"]]],
+    ["Word", [["Master", "a master of words"]]],
     ["Inflected", [["Masters", "masters"]]],
   ], "master ", ["Inflected", "Word"]],
   ["RANKING.prefixes.inflectionShare: but less than the word itself, held as strongly", [

@@ -3,8 +3,7 @@
 // records (index_records.js) for the C++ tests (index_files.cpp): the C++ writer is checked
 // against what the page makes of its files, not against a second reader of the format.
 //
-// Usage: node read_index.js TARGET_FOLDER [BUILD]; BUILD is the build that engine.js names
-// (read from TARGET_FOLDER/engine.js when not given). Prints:
+// Usage: node read_index.js TARGET_FOLDER BUILD (the build's folder in tolvane-index/). Prints:
 //   manifest NAME VALUE          each member of the manifest the page took, its value as text
 //   first WORD                   where each word piece starts, as the page decodes them
 //   piece N FIRST LAST           each word piece's first and last word
@@ -13,30 +12,13 @@
 //   section PIECE ITEM SECTION HEADING ID TEXT
 // and exits with 1, naming the fault, when the page takes no manifest or a piece cannot be read.
 
-const fs = require("node:fs");
-const path = require("node:path");
 const { loadFullTextEngine, whenTrue } = require("../page/engine/engine_harness.js");
+const { indexFiles } = require("../page/engine/index_writer.js");
 const { record } = require("./index_records.js");
 
 function fail(message) {
   process.stderr.write("read_index: " + message + "\n");
   process.exit(1);
-}
-
-function engineBuild(target) {
-  const engine = path.join(target, "engine.js");
-  const named = fs.existsSync(engine) && /var TolvaneIndexBuild = "([^"]*)"/.exec(fs.readFileSync(engine, "utf8"));
-  return named ? named[1] : null;
-}
-
-// The files of the build's folder, by their address below the page.
-function indexFiles(target, build) {
-  const folder = path.join(target, "tolvane-index", build);
-  const files = {};
-  for (const name of fs.readdirSync(folder)) {
-    files["tolvane-index/" + build + "/" + name] = fs.readFileSync(path.join(folder, name), "utf8");
-  }
-  return files;
 }
 
 // A piece's value, by running its file as the browser does; its name must be its file's.
@@ -53,8 +35,7 @@ function pieceValue(files, build, name) {
 }
 
 async function main() {
-  const target = process.argv[2], build = process.argv[3] || engineBuild(target);
-  if (!build) fail("no engine.js names a build");
+  const [target, build] = process.argv.slice(2);
   const files = indexFiles(target, build);
   const engine = loadFullTextEngine([], files, { build });
   await whenTrue(() => engine.fullText.state !== "loading");

@@ -395,12 +395,7 @@ function slipsSpelledOut(plan, terms, items, details) {
   });
   return withWordsReplaced(plan, function (group, g) {
     if (!group.single) return null;
-    var t = indexOfGroupTerm(terms, g), slips = t >= 0 && slipped[t] ? terms[t].alternatives.filter(function (a) { return a.slip; }) : [];
+    var t = terms.findIndex(function (term) { return term.group === g; }), slips = t >= 0 && slipped[t] ? terms[t].alternatives.filter(function (a) { return a.slip; }) : [];
     return slips.length ? slips[0].word : null;
   });
-}
-
-function indexOfGroupTerm(terms, g) {
-  for (var t = 0; t < terms.length; t++) if (terms[t].group === g) return t;
-  return -1;
 }

@@ -29,12 +29,18 @@ function writeIndex(pages, options = {}) {
     const layout = [options.wordPieceBytes || 48, options.textPieceBytes || 64, options.textsPerRoute || 2,
       options.commonWords !== undefined ? options.commonWords : 1000];
     const build = execFileSync(TOOL, [target].concat(layout.map(String)), { input, encoding: "utf8" }).trim();
-    const folder = path.join(target, "tolvane-index", build), files = {};
-    for (const name of fs.readdirSync(folder)) files["tolvane-index/" + build + "/" + name] = fs.readFileSync(path.join(folder, name), "utf8");
-    return files;
+    return indexFiles(target, build);
   } finally {
     fs.rmSync(target, { recursive: true, force: true });
   }
 }
 
-module.exports = { writeIndex };
+// The files of the index of build `build` in the folder `target`, by their address below the
+// page, as the engine's tests serve them.
+function indexFiles(target, build) {
+  const folder = path.join(target, "tolvane-index", build), files = {};
+  for (const name of fs.readdirSync(folder)) files["tolvane-index/" + build + "/" + name] = fs.readFileSync(path.join(folder, name), "utf8");
+  return files;
+}
+
+module.exports = { writeIndex, indexFiles };

@@ -29,9 +29,9 @@ std::string TermLabel(std::string_view shown) {
     return std::string(shown.substr(0, parameters)) + "(\xE2\x80\xA6)";
 }
 
-std::vector<std::string> FoldedWords(std::string_view text) {
+std::vector<std::string> SearchWords(std::string_view text) {
     std::vector<std::string> words;
-    ForEachFoldedWord(text, [&words](std::string_view word) { words.emplace_back(word); });
+    ForEachSearchWord(text, [&words](std::string_view word) { words.emplace_back(word); });
     return words;
 }
 
@@ -83,9 +83,9 @@ std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& 
     indexed.number = number;
     SectionWordCounter counter(indexed, places);
     const std::vector<std::string> id =
-        section.level == kLinkedTermLevel ? FoldedWords(section.id) : std::vector<std::string>();
+        section.level == kLinkedTermLevel ? SearchWords(section.id) : std::vector<std::string>();
     const std::vector<std::string> shown =
-        id.empty() ? std::vector<std::string>() : FoldedWords(section.heading);
+        id.empty() ? std::vector<std::string>() : SearchWords(section.heading);
     if (IdNamesTerm(id, shown)) {
         // A reference entry's id is its full name ("dict.get" where it shows "get(key)"): the
         // name a reader searches for, and what the entry is about. What it shows is a signature
@@ -98,11 +98,11 @@ std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& 
             counter.Count(word, false);
         }
     } else {
-        ForEachFoldedWord(section.heading,
+        ForEachSearchWord(section.heading,
                           [&](std::string_view word) { counter.Count(word, true); });
     }
-    ForEachFoldedWord(section.text, [&](std::string_view word) { counter.Count(word, false); });
-    ForEachFoldedWord(description, [&](std::string_view word) { counter.Count(word, false); });
+    ForEachSearchWord(section.text, [&](std::string_view word) { counter.Count(word, false); });
+    ForEachSearchWord(description, [&](std::string_view word) { counter.Count(word, false); });
     if (indexed.heading_words + indexed.text_words == 0) {
         return std::nullopt;  // nothing to find
     }

@@ -22,4 +22,20 @@ namespace tolvane {
 void ForEachFoldedWord(std::string_view text,
                        const std::function<void(std::string_view word)>& on_word);
 
+// Whether a character belongs to the scripts written without spaces between words whose text
+// the full-text index keeps as overlapping pairs of characters: Chinese, Japanese (kanji and
+// kana) and Korean syllables. Without a dictionary no program can tell where their words end,
+// and a pair of characters is what most of their words are, or hold.
+bool IsPairedCharacter(char32_t code);
+
+// The words the full-text index keeps of a text: its folded words, each stretch of paired
+// characters cut into the overlapping pairs of its characters ("東京都" gives "東京" and "京都";
+// a character alone stays itself, and a kana's voicing mark, which folding takes apart, stays
+// with it), and the letters between such stretches a word of their own ("python3の" gives
+// "python3" and "の"). The page cuts a query's words the same way (searchWordsOf in
+// page/engine/fulltext/search_words.js), so that a query finds the same pages typed with or without
+// spaces.
+void ForEachSearchWord(std::string_view text,
+                       const std::function<void(std::string_view word)>& on_word);
+
 }  // namespace tolvane

@@ -47,9 +47,15 @@ function reduce(s) {
   return lowerDecomposed(s).replace(ASCII_SEPARATORS, " ").replace(NON_ASCII_CHAR, foldNonAscii);
 }
 
-// Text beyond ASCII with its compatibility forms and accents taken apart, in lower case.
+// Text beyond ASCII with its compatibility forms and accents taken apart, in lower case. Korean
+// syllables stay whole: taken apart into their letters (jamo), a syllable would no longer be one
+// character of a pair (searchWordsOf), nor would its letters mean anything alone.
+var HANGUL_SYLLABLE = /[\uac00-\ud7a3]/;
+var NOT_HANGUL_SYLLABLES = /[^\uac00-\ud7a3]+/g;
+
 function lowerDecomposed(s) {
-  return s.normalize("NFKD").toLowerCase();
+  if (!HANGUL_SYLLABLE.test(s)) return s.normalize("NFKD").toLowerCase();
+  return s.replace(NOT_HANGUL_SYLLABLES, function (other) { return other.normalize("NFKD"); }).toLowerCase();
 }
 
 function foldText(s) {

@@ -23,9 +23,10 @@ var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 function excerptMarks(terms) {
   var marks = { words: {}, prefixes: [], order: [], pattern: undefined };
   meaningfulTerms(terms).forEach(function (term) {
-    var t = terms.indexOf(term);
+    // The pairs of one query word mark as one term: side by side, they make one mark.
+    var t = term.pair ? terms.findIndex(function (other) { return other.word === term.word; }) : terms.indexOf(term);
     marks.words[term.text] = t;
-    marks.order.push(t);
+    if (marks.order.indexOf(t) < 0) marks.order.push(t);
     term.alternatives.forEach(function (a) {
       if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
     });
@@ -72,31 +73,36 @@ function sectionsShown(i, details) {
 
 // Where the search's words stand in `text`: [{ start, end (of the part to mark), term }] in
 // order. Text whose words are ASCII is read with one regular expression; other text word by word;
-// runs longer than an excerpt on their own.
+// runs without words to go by on their own.
 function markedWords(text, marks) {
   var folds = NON_ASCII.test(text) && FOLDS_BEYOND_ASCII.test(text);
-  var found = folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks), runs = longRuns(text);
+  var found = folds ? markedWordsFolded(text, marks) : markedWordsAscii(text, marks), runs = runsWithoutWords(text, folds);
   if (!runs.length) return found;
-  // A mark that the words gave in a long run (at the run's start) is found again inside it.
+  // A mark that the words gave in such a run (at the run's start) is found again inside it.
   found = found.filter(function (f) { return !runs.some(function (run) { return f.start >= run[0] && f.start < run[1]; }); });
   runs.forEach(function (run) { found = found.concat(markedInRun(text, run, marks)); });
   return withoutOverlaps(found);
 }
 
-// The runs of letters in `text` longer than an excerpt: [[start, end)].
-function longRuns(text) {
+// The runs of letters in `text` that have no words to go by: [[start, end)]. Those longer than
+// an excerpt, and those holding Chinese, Japanese or Korean, which the index keeps as pairs of
+// characters.
+function runsWithoutWords(text, folds) {
   var runs = [], match;
-  if (text.length <= RANKING.excerpt.longest) return runs;
+  if (text.length <= RANKING.excerpt.longest && !folds) return runs;
   TEXT_WORD.lastIndex = 0;
   while ((match = TEXT_WORD.exec(text)) !== null) {
-    if (match[0].length > RANKING.excerpt.longest) runs.push([match.index, match.index + match[0].length]);
+    PAIRED_CHARACTER.lastIndex = 0;
+    if (match[0].length > RANKING.excerpt.longest || folds && PAIRED_CHARACTER.test(match[0])) {
+      runs.push([match.index, match.index + match[0].length]);
+    }
   }
   return runs;
 }
 
-// A run longer than an excerpt has no words to go by: the query's words that mark the words
-// they start (neither in quotes nor short common words) are marked anywhere inside it, as the
-// caption engine marks words in scripts written without spaces.
+// A run without words to go by: the query's words that mark the words they start (neither in
+// quotes nor short common words) are marked anywhere inside it, as the caption engine marks words
+// in scripts written without spaces.
 function markedInRun(text, run, marks) {
   var map = foldWithMap(text.slice(run[0], run[1])), found = [];
   marks.prefixes.forEach(function (prefix) {
@@ -107,14 +113,17 @@ function markedInRun(text, run, marks) {
   return found;
 }
 
-// `found` in order, each mark that overlaps one before it left out.
+// `found` in order, each mark that overlaps one before it joined to it when both mark the same
+// term (the overlapping pairs of one word: "東京" and "京都" mark "東京都"), else left out.
 function withoutOverlaps(found) {
   var kept = [], end = 0;
   found.sort(function (a, b) { return a.start - b.start || b.end - a.end; });
   found.forEach(function (f) {
-    if (f.start < end) return;
-    kept.push(f);
-    end = f.end;
+    var last = kept[kept.length - 1];
+    if (f.start >= end) kept.push(f);
+    else if (f.term === last.term && f.end > last.end) last.end = f.end;
+    else return;
+    end = kept[kept.length - 1].end;
   });
   return kept;
 }

@@ -31,23 +31,44 @@ function typingLastWord(raw) {
   return /[^\s"\u201c\u201d\u201e\u00ab\u00bb]$/.test(raw);
 }
 
-// The words of a query's groups, each once: { text, quoted, group (its number), typed (the last
-// word as typed, which matches as a prefix) }.
+// The words of a query's groups as the index has them (searchWordsOf: a word in Chinese,
+// Japanese or Korean as its pairs of characters), each once: { text, word (the query's word it
+// comes from), pair (one of a word's pairs), between (for a pair, the pairs on either side of it
+// in its stretch, else null), quoted, group (its number), typed (the last word as typed, which
+// matches as a prefix) }.
 function termsOf(plan, typing) {
   var terms = [], seen = {};
   plan.groups.forEach(function (group, g) {
     var words = group.text.split(" ");
     words.forEach(function (word, k) {
-      var typed = typing && !group.quoted && g === plan.groups.length - 1 && k === words.length - 1;
-      if (seen.hasOwnProperty(word)) {
-        seen[word].typed = seen[word].typed || typed;
-        return;
-      }
-      seen[word] = { text: word, quoted: group.quoted, group: g, typed: typed };
-      terms.push(seen[word]);
+      var parts = searchWordsOf(word);
+      parts.forEach(function (part, p) {
+        var typed = typing && !group.quoted && g === plan.groups.length - 1 && k === words.length - 1 && p === parts.length - 1;
+        if (seen.hasOwnProperty(part)) {
+          seen[part].typed = seen[part].typed || typed;
+          return;
+        }
+        var between = follows(parts[p - 1], part) && follows(part, parts[p + 1]) ? [parts[p - 1], parts[p + 1]] : null;
+        seen[part] = { text: part, word: word, pair: parts.length > 1, between: between, quoted: group.quoted, group: g, typed: typed };
+        terms.push(seen[part]);
+      });
     });
   });
   return terms;
+}
+
+// The terms without each pair of characters that no page and no caption holds between two pairs
+// that are held: such a pair is the place where two words meet ("名変" in "ホスト名変更", typed
+// for "ホスト名の変更" or "ホスト名 変更"), as if the visitor had typed a blank there, so that a
+// query finds the same pages typed with or without spaces. A character that no held pair holds
+// ("ホスト名削除" on a site without "削除") still finds nothing.
+function withoutUnheldPairs(terms) {
+  var byText = {};
+  terms.forEach(function (term) { byText[term.text] = term; });
+  function held(term) { return term.alternatives.length > 0 || term.captions.size > 0; }
+  return terms.filter(function (term) {
+    return held(term) || !term.between || !term.between.every(function (text) { return held(byText[text]); });
+  });
 }
 
 // The common words of the site one slip away from a term that is not one of them itself.
@@ -248,8 +269,10 @@ function phraseMasks(plan, terms) {
     if (group.single) return;
     var mask = 0;
     group.text.split(" ").forEach(function (word) {
-      var t = indexOfTerm(terms, word);
-      if (t >= 0 && t < 31) mask |= 1 << t;
+      searchWordsOf(word).forEach(function (part) {
+        var t = indexOfTerm(terms, part);
+        if (t >= 0 && t < 31) mask |= 1 << t;
+      });
     });
     masks.push({ group: group, mask: mask });
   });
@@ -355,8 +378,9 @@ function rankFullText(plan, typing) {
     term.short = isShortCommon(term.text);
     term.alternatives = alternativesOf(term);
     term.captions = captionMatches(term);
-    term.weight = termWeight(term);
   });
+  terms = withoutUnheldPairs(terms);
+  terms.forEach(function (term) { term.weight = termWeight(term); });
   var details = new Map(), judged = [], phrases = phraseMasks(plan, terms);
   matchingItems(terms, plan).forEach(function (i) {
     var judgement = emptyItem(i) ? null : judgeItem(i, terms, plan, phrases);

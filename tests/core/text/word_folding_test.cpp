@@ -9,6 +9,7 @@
 
 #include "core/text/encodings.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/index_files.h"
 
 namespace tolvane {
 namespace {
@@ -49,7 +50,7 @@ TEST(WordFoldingTest, GivesTheEnginesWords) {
         {"invisible characters join", "co\u00adoperate zero\u200bwidth", "cooperate zerowidth"},
         {"symbols separate", "a\U0001f600b \u00a9 2024", "a b 2024"},
         {"ideographs stay one word", "\u65e5\u672c\u8a9e", "\u65e5\u672c\u8a9e"},
-        {"Hangul syllables as their jamo", "\ud55c", "\u1112\u1161\u11ab"},
+        {"Hangul syllables stay whole", "\ud55c\uad6d\uc5b4", "\ud55c\uad6d\uc5b4"},
         {"bytes that are no UTF-8 separate",
          "a\xff"
          "b\xc3(c\xed\xa0\x80"
@@ -60,6 +61,16 @@ TEST(WordFoldingTest, GivesTheEnginesWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FoldedWords(c.text), c.words);
+    }
+}
+
+// The rows that the page's tests check its query words against: Chinese, Japanese and Korean
+// cut into pairs, other words as they fold.
+TEST(WordFoldingTest, CutsTheIndexsWordsAsThePageCutsAQuerys) {
+    for (const std::vector<std::string>& row : testing::IndexFormatCases("search-words")) {
+        std::vector<std::string> words;
+        ForEachSearchWord(row[0], [&words](std::string_view word) { words.emplace_back(word); });
+        EXPECT_EQ(words, std::vector<std::string>(row.begin() + 1, row.end())) << row[0];
     }
 }
 

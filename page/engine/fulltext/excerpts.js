@@ -22,15 +22,17 @@ var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 // the query's order. Short common words are marked only when the query holds nothing else.
 function excerptMarks(terms) {
   var marks = { words: {}, prefixes: [], order: [], pattern: undefined };
-  meaningfulTerms(terms).forEach(function (term) {
-    // The pairs of one query word mark as one term: side by side, they make one mark.
-    var t = term.pair ? terms.findIndex(function (other) { return other.word === term.word; }) : terms.indexOf(term);
-    marks.words[term.text] = t;
+  markedTexts(terms).forEach(function (marked) {
+    var term = terms[marked.term], t = marked.term;
     if (marks.order.indexOf(t) < 0) marks.order.push(t);
-    term.alternatives.forEach(function (a) {
-      if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
-    });
-    if (!term.quoted && !term.short) marks.prefixes.push({ text: term.text, term: t });
+    if (!term.pair) {
+      marks.words[term.text] = t;
+      term.alternatives.forEach(function (a) {
+        if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
+      });
+    }
+    // Pairs mark inside runs of letters alone, where a quote changes nothing.
+    if (term.pair || !term.quoted && !term.short) marks.prefixes.push(marked);
   });
   return marks;
 }

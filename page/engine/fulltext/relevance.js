@@ -34,14 +34,15 @@ function typingLastWord(raw) {
 // The words of a query's groups as the index has them (searchWordsOf: a word in Chinese,
 // Japanese or Korean as its pairs of characters), each once: { text, word (the query's word it
 // comes from), pair (one of a word's pairs), between (for a pair, the pairs on either side of it
-// in its stretch, else null), quoted, group (its number), typed (the last word as typed, which
-// matches as a prefix) }.
+// in its stretch, else null), optional (a pair that holds a hiragana, which an item need not
+// hold, unless all of its word's pairs do), quoted, group (its number), typed
+// (the last word as typed, which matches as a prefix) }.
 function termsOf(plan, typing) {
   var terms = [], seen = {};
   plan.groups.forEach(function (group, g) {
     var words = group.text.split(" ");
     words.forEach(function (word, k) {
-      var parts = searchWordsOf(word);
+      var parts = searchWordsOf(word), added = [];
       parts.forEach(function (part, p) {
         var typed = typing && !group.quoted && g === plan.groups.length - 1 && k === words.length - 1 && p === parts.length - 1;
         if (seen.hasOwnProperty(part)) {
@@ -49,9 +50,12 @@ function termsOf(plan, typing) {
           return;
         }
         var between = follows(parts[p - 1], part) && follows(part, parts[p + 1]) ? [parts[p - 1], parts[p + 1]] : null;
-        seen[part] = { text: part, word: word, pair: parts.length > 1, between: between, quoted: group.quoted, group: g, typed: typed };
-        terms.push(seen[part]);
+        seen[part] = { text: part, word: word, pair: parts.length > 1, between: between, optional: parts.length > 1 && holdsHiragana(part),
+          quoted: group.quoted, group: g, typed: typed };
+        added.push(seen[part]);
       });
+      if (added.every(function (term) { return term.optional; })) added.forEach(function (term) { term.optional = false; });
+      terms.push.apply(terms, added);
     });
   });
   return terms;
@@ -61,14 +65,31 @@ function termsOf(plan, typing) {
 // that are held: such a pair is the place where two words meet ("名変" in "ホスト名変更", typed
 // for "ホスト名の変更" or "ホスト名 変更"), as if the visitor had typed a blank there, so that a
 // query finds the same pages typed with or without spaces. A character that no held pair holds
-// ("ホスト名削除" on a site without "削除") still finds nothing.
+// ("ホスト名削除" on a site without "削除") still finds nothing. An optional pair that nothing
+// holds is left out too.
 function withoutUnheldPairs(terms) {
   var byText = {};
   terms.forEach(function (term) { byText[term.text] = term; });
   function held(term) { return term.alternatives.length > 0 || term.captions.size > 0; }
   return terms.filter(function (term) {
-    return held(term) || !term.between || !term.between.every(function (text) { return held(byText[text]); });
+    return held(term) || !term.optional && !(term.between && term.between.every(function (text) { return held(byText[text]); }));
   });
+}
+
+// The texts that mark a search's meaningful terms in captions and excerpts, [{ text, term (its
+// number) }] in the query's order: each term's own, but a word of pairs marks as the stretches
+// that its pairs make (stretchesOf), numbered as its first pair.
+function markedTexts(terms) {
+  var texts = [], kept = {}, meaningful = meaningfulTerms(terms);
+  terms.forEach(function (term) { if (!term.optional) kept[term.text] = true; });
+  terms.forEach(function (term, t) {
+    if (meaningful.indexOf(term) < 0) return;
+    if (!term.pair) texts.push({ text: term.text, term: t });
+    else if (terms.findIndex(function (other) { return other.word === term.word; }) === t) {
+      stretchesOf(term.word, function (part) { return kept.hasOwnProperty(part); }).forEach(function (text) { texts.push({ text: text, term: t }); });
+    }
+  });
+  return texts;
 }
 
 // The common words of the site one slip away from a term that is not one of them itself.
@@ -174,9 +195,10 @@ function holdsTerm(term, i) {
   return term.captions.has(i) || holdsInText(term, i);
 }
 
-// The items that hold every term, in the caption or the text, and no excluded word. Starts from
-// the term that the fewest items are likely to hold.
-function matchingItems(terms, plan) {
+// The items that hold every term but the optional ones, in the caption or the text, and no
+// excluded word. Starts from the term that the fewest items are likely to hold.
+function matchingItems(allTerms, plan) {
+  var terms = allTerms.filter(function (term) { return !term.optional; });
   var sizes = terms.map(function (term) {
     return term.alternatives.reduce(function (n, a) { return n + a.postings.pages; }, term.captions.size);
   });
@@ -307,13 +329,14 @@ function judgeItem(i, terms, plan, phrases) {
   var settings = RANKING.fullText, score = 0, weights = 0, slipped = null;
   for (var t = 0; t < k; t++) {
     var term = terms[t], match = term.captions.get(i);
+    if (term.optional && !textBest[t] && !match) continue;  // adds nothing, and is no slip
     if (!exact[t] && !(match && !match.slip)) (slipped || (slipped = [])).push(t);
     score += term.weight * (settings.captionWeight * captionScore(match) + textBest[t]);
     weights += term.weight;
   }
   var caption = foldedCaption(i);
   score += settings.sectionTogether * together;
-  if (k > 1 && terms.every(function (term) { return term.captions.has(i); })) score += settings.together * weights;
+  if (k > 1 && terms.every(function (term) { return term.optional || term.captions.has(i); })) score += settings.together * weights;
   if (plan.groups.length > 1 ? caption.indexOf(plan.phrase) >= 0 : !plan.groups[0].single && caption.indexOf(plan.groups[0].whole) >= 0) {
     score += settings.captionPhrase * weights;
   }

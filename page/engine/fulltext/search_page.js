@@ -70,7 +70,7 @@ function findFullTextResults(raw) {
     if (found.ranking.length) {
       // Short common words are marked only when the query holds nothing else, and then as
       // whole words: "id" marks no "guide".
-      var needles = textsOf(meaningfulTerms(found.terms)), wholeWords = found.terms.every(function (term) { return term.short; });
+      var needles = markedTexts(found.terms).map(function (marked) { return marked.text; }), wholeWords = found.terms.every(function (term) { return term.short; });
       if (found.fixed) needles = needles.concat(textsOf(found.fixed.groups).filter(function (word) { return !isShortCommon(word); }));
       return { plan: plan, ranking: found.ranking, near: false, fixed: found.fixed, needles: needles, wholeWords: wholeWords,
         raw: raw, full: found, marks: excerptMarks(found.terms), pageTexts: new Map() };

@@ -32,12 +32,48 @@ function searchWordsOf(word) {
   return words;
 }
 
+// The two characters of a pair of the index, or null for a word that is no pair.
+function charactersOfPair(part) {
+  if (part === undefined) return null;
+  PAIRED_CHARACTER.lastIndex = 0;
+  var characters = part.match(PAIRED_CHARACTER);
+  return characters && characters.length === 2 && characters.join("") === part ? characters : null;
+}
+
 // Whether pair `b` follows pair `a` in a stretch of paired characters: "京都" follows "東京".
 function follows(a, b) {
-  if (a === undefined || b === undefined) return false;
-  PAIRED_CHARACTER.lastIndex = 0;
-  var first = a.match(PAIRED_CHARACTER);
-  PAIRED_CHARACTER.lastIndex = 0;
-  var second = b.match(PAIRED_CHARACTER);
-  return !!first && !!second && first.length === 2 && second.length === 2 && first.join("") === a && second.join("") === b && first[1] === second[0];
+  var first = charactersOfPair(a), second = charactersOfPair(b);
+  return !!first && !!second && first[1] === second[0];
+}
+
+var HIRAGANA = /^[\u3040-\u309f]/;
+var HIRAGANA_ALONE = /^[\u3040-\u309f]+$/;
+
+// Whether a pair holds a hiragana: in a word of kanji or katakana, most often a particle or a
+// word's ending ("名の" and "の変" in "ホスト名の変更", "する" in "インストールする"), which a page
+// may put otherwise ("ホスト名を変更", "インストールします"); the word's other pairs say what it
+// is about.
+function holdsHiragana(part) {
+  var characters = charactersOfPair(part);
+  return !!characters && (HIRAGANA.test(characters[0]) || HIRAGANA.test(characters[1]));
+}
+
+// What marks a query word in a text: the stretches that its pairs that `kept` keeps make, each
+// as text (following pairs joined: "ホス", "スト" and "ト名" make "ホスト名"), a part that is no
+// pair as it is; stretches of hiragana alone (a particle, an ending) only when nothing else is
+// left.
+function stretchesOf(word, kept) {
+  var stretches = [], parts = searchWordsOf(word), open = false;
+  parts.forEach(function (part, p) {
+    if (!kept(part)) {
+      open = false;
+      return;
+    }
+    var pair = charactersOfPair(part);
+    if (open && pair && follows(parts[p - 1], part)) stretches[stretches.length - 1] += pair[1];
+    else stretches.push(part);
+    open = !!pair;
+  });
+  var others = stretches.filter(function (stretch) { return !HIRAGANA_ALONE.test(stretch); });
+  return others.length ? others : stretches;
 }

@@ -57,9 +57,11 @@ test("a word inside a sentence of Chinese, Japanese or Korean is found, the page
   }
 });
 
-test("a query finds the same pages typed with or without spaces, or with other words between", async () => {
+// A pair that joins a hiragana to another character (a particle or an ending: "名の", "の変", "する")
+// need not stand in the page: "ホスト名の変更" finds "ホスト名を変更".
+test("a query finds the same pages typed with or without spaces, or with another particle", async () => {
   for (const [typed, others] of [
-    ["ホスト名の変更", ["ホスト名変更", "ホスト名 変更"]],
+    ["ホスト名を変更", ["ホスト名の変更", "ホスト名変更", "ホスト名 変更"]],
     ["网络配置", ["网络 配置", "配置网络"]],
     ["서버설정", ["서버 설정"]],
   ]) {
@@ -72,14 +74,15 @@ test("a query finds the same pages typed with or without spaces, or with other w
   }
 });
 
-test("the excerpt marks a word of Chinese, Japanese or Korean whole, inside its sentence", async () => {
-  for (const [query, mark] of [["ホスト名", "ホスト名"], ["変更", "変更"], ["软件包", "软件包"], ["네트워크", "네트워크"]]) {
+test("the excerpt marks a word of Chinese, Japanese or Korean whole, inside its sentence, without its particles and endings", async () => {
+  for (const [query, ...mark] of [["ホスト名", "ホスト名"], ["変更", "変更"], ["软件包", "软件包"], ["네트워크", "네트워크"],
+    ["ホスト名の変更", "ホスト名", "変更"], ["インストールする", "インストール"]]) {
     const { engine } = loadSite();
     const page = fakePage(engine);
     engine.search(query);
     await whenTrue(() => page.region.getAttribute("data-shown") === query);
     const excerpt = /<p class="tv-excerpt">(.*?)<\/p>/.exec(html(page.list))[1];
-    assert.deepEqual(excerpt.match(/<mark>[^<]*<\/mark>/g), ["<mark>" + mark + "</mark>"], query + ": " + excerpt);
+    assert.deepEqual(excerpt.match(/<mark>[^<]*<\/mark>/g), mark.map((m) => "<mark>" + m + "</mark>"), query + ": " + excerpt);
   }
 });
 

@@ -42,6 +42,13 @@ struct PostingWeightSettings {
 
 inline constexpr PostingWeightSettings kPostingWeightSettings{};
 
+// The least weight of a word that the section's heading holds, in a heading of up to six words:
+// above all that the text alone gives (kLeastPostingWeight and less than text_share), so that the
+// page tells from a posting's weight that the heading holds the word (a heading holding every
+// word of a question names what its section is about).
+inline constexpr int kHeadingPostingWeight = 14;
+static_assert(kLeastPostingWeight + kPostingWeightSettings.text_share < kHeadingPostingWeight);
+
 // How often a word stands in a section, and the section's length.
 struct PostingCounts {
     std::uint32_t text_count = 0;

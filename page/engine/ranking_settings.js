@@ -42,8 +42,18 @@ var RANKING = {
     // caption search's nearness, but weaker, as the text's strength counts beside it.
     // Range: 0 to 0.5.
     captionNearness: 0.25,
-    // Bonus, times the words' rarities, for a caption holding every word. Range: 0.2 to 1.
+    // Bonus, times the words' rarities, for a caption holding every word, or a heading (see
+    // headingAsCaption). Range: 0.2 to 1.
     together: 0.5,
+    // A heading that holds every meaningful word of a question of two or more, itself or
+    // inflected ("Reading and Writing Files" for "read a file"), names what its section is about
+    // as a caption names its page: it counts as a caption match of this kind (captionKinds'
+    // scale) for each word, unless the caption matches better. Well below a caption's whole
+    // word, since a page holds many headings and a reference entry's heading holds its name's
+    // words ("copy_file" for "copy a file"): on the Python documentation's 30 questions, 0.25 to
+    // 0.4 put the expected page in the top 3 for 24 (22 without), first for 17 (19 without);
+    // 0.8, for 22 and 16. Range: 0.2 to 0.5.
+    headingAsCaption: 0.25,
     // Bonus, times the words' strengths there, for the best section holding every word: a
     // section about all the words at once is better evidence than a section about each.
     // Range: 0.5 to 2.

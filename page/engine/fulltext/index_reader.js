@@ -10,6 +10,9 @@ var INDEX_FOLDER = "tolvane-index/";
 var INDEX_FORMAT = 4;
 var BUILD_NAME = /^[A-Za-z0-9_-]+$/;  // the folder of a build's index; never a path
 var INDEX_WEIGHT_MOST = 31;  // the highest weight of a posting: how strongly a section is about a word
+// The least weight of a word that the section's heading holds (one of up to six words), above
+// any that the text alone gives.
+var INDEX_WEIGHT_HEADING = 14;
 
 var fullText = {
   state: "loading",  // "loading" until the manifest is read, then "ready", or "none" without one

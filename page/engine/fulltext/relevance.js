@@ -122,26 +122,28 @@ function wordPiecesForQuery(plan, typing) {
   return Object.keys(names);
 }
 
-// What stands for a term in the pages' text: { word, postings, share, slip }.
+// What stands for a term in the pages' text: { word, postings, share, slip, form (the word
+// itself or, most often, an inflection of it) }.
 function alternativesOf(term) {
   var found = [], prefixes = RANKING.prefixes;
-  function add(word, share, slip) {
+  function add(word, share, slip, form) {
     var postings = postingsOf(word);
-    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip });
+    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip, form: form });
   }
-  add(term.text, 1, false);
+  add(term.text, 1, false, true);
   if (term.short) return found;
   if (!term.quoted) {
     var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare;
     commonestWithPrefix(term.text, prefixes.words).forEach(function (word) {
-      add(word, word.length - term.text.length <= prefixes.inflectionLetters ? prefixes.inflectionShare : share, false);
+      var inflection = word.length - term.text.length <= prefixes.inflectionLetters;
+      add(word, inflection ? prefixes.inflectionShare : share, false, inflection);
     });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = longSlipWords(term);
-  longSlips.forEach(function (word) { add(word, RANKING.slips.share, true); });
+  longSlips.forEach(function (word) { add(word, RANKING.slips.share, true, false); });
   slipWords(term).forEach(function (word) {
     var postings = postingsOf(word);
-    if (postings && postings.pages >= RANKING.slips.rarity * own && longSlips.indexOf(word) < 0) add(word, RANKING.slips.share, true);
+    if (postings && postings.pages >= RANKING.slips.rarity * own && longSlips.indexOf(word) < 0) add(word, RANKING.slips.share, true, false);
   });
   return found;
 }
@@ -235,9 +237,11 @@ function foldedCaption(i) {
 
 // Per section number, while gatherSections() looks at one item: how many terms the section
 // holds, the sum of their weighted strengths, and the best strength of the term at hand.
-// sectionTerms[s] has bit t set when the section holds term t (for the first 31 terms).
+// sectionTerms[s] has bit t set when the section holds term t (for the first 31 terms),
+// sectionNamed[s] when its heading holds the term itself or an inflection of it.
 var sectionHeld = new Int32Array(256);
 var sectionTerms = new Int32Array(256);
+var sectionNamed = new Int32Array(256);
 var sectionSums = new Float64Array(256);
 var sectionBest = new Float64Array(256);
 
@@ -245,6 +249,7 @@ function roomForSection(s) {
   if (s < sectionHeld.length) return;
   sectionHeld = enlarged(sectionHeld, s + 1);
   sectionTerms = enlarged(sectionTerms, s + 1);
+  sectionNamed = enlarged(sectionNamed, s + 1);
   sectionSums = enlarged(sectionSums, s + 1);
   sectionBest = enlarged(sectionBest, s + 1);
 }
@@ -264,6 +269,7 @@ function gatherSections(i, terms, textBest, exact) {
         roomForSection(s);
         if (!sectionBest[s]) mine.push(s);
         if (value > sectionBest[s]) sectionBest[s] = value;
+        if (a.form && t < 31 && a.postings.weights[p] >= INDEX_WEIGHT_HEADING) sectionNamed[s] |= 1 << t;
       }
     }
     for (var m = 0; m < mine.length; m++) {
@@ -280,7 +286,27 @@ function gatherSections(i, terms, textBest, exact) {
 }
 
 function clearSections(touched) {
-  for (var k = 0; k < touched.length; k++) sectionHeld[touched[k]] = sectionTerms[touched[k]] = sectionSums[touched[k]] = 0;
+  for (var k = 0; k < touched.length; k++) {
+    var s = touched[k];
+    sectionHeld[s] = sectionTerms[s] = sectionNamed[s] = sectionSums[s] = 0;
+  }
+}
+
+// Whether one of the touched sections has a heading that holds every meaningful term, of two or
+// more (itself or an inflection: "Reading and Writing Files" for "read a file"): a heading that
+// names what a question of several words asks names what its section is about, as a caption
+// names its page. One word in a heading says less: a page has many headings.
+function headingNamesAll(terms, touched) {
+  var all = 0, count = 0;
+  meaningfulTerms(terms).forEach(function (term) {
+    var t = terms.indexOf(term);
+    if (t < 31 && !term.optional) {
+      all |= 1 << t;
+      count++;
+    }
+  });
+  for (var s = 0; s < touched.length && count > 1; s++) if ((sectionNamed[touched[s]] & all) === all) return true;
+  return false;
 }
 
 // The terms of each group of several words (a "phrase", or a word with punctuation inside such as
@@ -324,6 +350,7 @@ function judgeItem(i, terms, plan, phrases) {
   for (var s = 0; s < touched.length && k > 1; s++) {
     if (sectionHeld[touched[s]] === k) together = Math.max(together, sectionSums[touched[s]]);
   }
+  var named = headingNamesAll(terms, touched);
   clearSections(touched);
   if (!held) return null;
   var settings = RANKING.fullText, score = 0, weights = 0, slipped = null;
@@ -331,7 +358,8 @@ function judgeItem(i, terms, plan, phrases) {
     var term = terms[t], match = term.captions.get(i);
     if (term.optional && !textBest[t] && !match) continue;  // adds nothing, and is no slip
     if (!exact[t] && !(match && !match.slip)) (slipped || (slipped = [])).push(t);
-    score += term.weight * (settings.captionWeight * captionScore(match) + textBest[t]);
+    var naming = named && !term.short ? settings.headingAsCaption : 0;
+    score += term.weight * (settings.captionWeight * Math.max(captionScore(match), naming) + textBest[t]);
     weights += term.weight;
   }
   var caption = foldedCaption(i);

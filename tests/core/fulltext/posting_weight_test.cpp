@@ -45,9 +45,24 @@ TEST(PostingWeightTest, EachSettingWeighsItsPart) {
     PostingWeightSettings heavy;
     heavy.text_share = 40;
     EXPECT_EQ(PostingWeight({10, 1, 10, 1, 0}, kAverage, heavy), kMostPostingWeight);
-    EXPECT_EQ(testing::IndexFormatCases("weight"),
-              (std::vector<std::vector<std::string>>{{"most", std::to_string(kMostPostingWeight)}}))
-        << "the page divides by the highest weight";
+    EXPECT_EQ(
+        testing::IndexFormatCases("weight"),
+        (std::vector<std::vector<std::string>>{{"most", std::to_string(kMostPostingWeight)},
+                                               {"heading", std::to_string(kHeadingPostingWeight)}}))
+        << "the page divides by the highest weight and looks for the heading's";
+}
+
+// The page tells from the weight alone that a heading holds the word: a word once in a heading
+// of up to six words weighs at least kHeadingPostingWeight, a text full of it less.
+TEST(PostingWeightTest, AHeadingsWordWeighsMoreThanAnyTextGives) {
+    constexpr double kAverage = 12;
+    for (std::uint32_t heading_words = 1; heading_words <= 6; ++heading_words) {
+        EXPECT_GE(PostingWeight({0, 1, 12, heading_words, 0}, kAverage), kHeadingPostingWeight)
+            << heading_words << " words";
+    }
+    for (std::uint32_t count : {1u, 5u, 50u}) {
+        EXPECT_LT(PostingWeight({count, 0, count, 0, 0}, kAverage), kHeadingPostingWeight) << count;
+    }
 }
 
 // What the settings make of the weights, whatever their values: a heading beats the same word

@@ -37,7 +37,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
   BODY + "\nreturn { " + PIECES.join(", ") + ", " + USE_PAGE + " };");
 
 const FULL_TEXT_PIECES = PIECES.concat([
-  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "INDEX_WEIGHT_MOST", "decodeNumbers", "decodeFirstWords", "decodePostings", "readFirsts", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
+  "fullText", "addIndexScript", "loadManifest", "whenSearchable", "INDEX_WEIGHT_MOST", "INDEX_WEIGHT_HEADING", "decodeNumbers", "decodeFirstWords", "decodePostings", "readFirsts", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
   "searchWordsOf", "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
   "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showMore", "findFullTextResults",
 ]);

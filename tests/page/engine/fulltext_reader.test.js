@@ -44,8 +44,9 @@ test("the pieces' first words: each after the characters it shares with the one 
   for (const [text, ...words] of caseRows("words")) assert.deepEqual(full.decodeFirstWords(text), words, text);
 });
 
-test("the highest weight of a posting is the one the program's writer gives", () => {
-  assert.deepEqual(caseRows("weight"), [["most", String(loadFullTextEngine([], {}).INDEX_WEIGHT_MOST)]]);
+test("the highest weight of a posting, and the least of a word in a heading, are the ones the program's writer gives", () => {
+  const engine = loadFullTextEngine([], {});
+  assert.deepEqual(caseRows("weight"), [["most", String(engine.INDEX_WEIGHT_MOST)], ["heading", String(engine.INDEX_WEIGHT_HEADING)]]);
 });
 
 test("a word goes to the last piece whose first word is not after it; a section likewise", async () => {

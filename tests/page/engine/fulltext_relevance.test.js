@@ -31,6 +31,8 @@ async function search(entries, query, options) {
 }
 
 const FILLER = "words that say nothing much about anything at all here";
+// The site's words in one piece, so that each word's inflections are at hand whatever its piece.
+const ONE_WORD_PIECE = { wordPieceBytes: 4096 };
 
 const RULES = [
   // [rule, site, query, expected order]
@@ -87,6 +89,14 @@ const RULES = [
     ["Seaside", [["Coast", "coast"], ["Intro", "garden " + FILLER + " " + FILLER]]],
     ["Flowers", [["Garden", "garden"], ["Intro", "coast " + FILLER + " " + FILLER]]],
   ], "garden xoast", ["Flowers", "Seaside"]],
+  ["RANKING.fullText.headingAsCaption: a heading holding every word of a question, inflected, counts as a caption would", [
+    ["Reader", [["Intro", "a document " + FILLER]]],
+    ["Input and output", [["Reading and writing documents", "a " + FILLER + " " + FILLER]]],
+  ], "read a document", ["Input and output", "Reader"], ONE_WORD_PIECE],
+  ["RANKING.fullText.headingAsCaption: but less than a caption holding every word", [
+    ["Input and output", [["Reading and writing documents", "a " + FILLER + " " + FILLER]]],
+    ["Document reader", [["Intro", "a " + FILLER]]],
+  ], "read a document", ["Document reader", "Input and output"], ONE_WORD_PIECE],
   ["the caption and the text together hold every word", [
     ["Neither", [["One", "subprocess " + FILLER]]],
     ["subprocess management", [["Using", "run a program " + FILLER]]],
@@ -194,10 +204,10 @@ for (const [rule, entries, query, expected] of CAPTION_RULES) {
   });
 }
 
-for (const [rule, entries, query, expected] of CAPTION_MATCH_RULES.concat(CAPTION_BONUS_RULES, RULES)) {
+for (const [rule, entries, query, expected, options] of CAPTION_MATCH_RULES.concat(CAPTION_BONUS_RULES, RULES)) {
   test(rule, async () => {
     assert.equal(entries[entries.length - 1][0], expected[0], "the fixture puts the answer last");
-    assert.deepEqual((await search(entries, query)).captions, expected);
+    assert.deepEqual((await search(entries, query, options)).captions, expected);
   });
 }
 

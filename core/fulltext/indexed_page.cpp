@@ -75,10 +75,27 @@ class SectionWordCounter {
     WordPlaces& numbers_;
 };
 
+// Counts the words of a page's sections' text and hashes the first kOpeningWords of them.
+class TextOpening {
+  public:
+    void Add(std::string_view word) {
+        if (words_++ < kOpeningWords) {
+            hash_ = (hash_ ^ std::hash<std::string_view>()(word)) * 1099511628211ULL;
+        }
+    }
+    std::uint32_t Words() const { return words_; }
+    std::uint64_t Hash() const { return hash_; }
+
+  private:
+    std::uint32_t words_ = 0;
+    std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
 // The section `number` of a page (with the page's description for section 0) as the index
 // takes it; nothing when it holds no word.
 std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& section,
-                                                 std::string_view description, WordPlaces& places) {
+                                                 std::string_view description, WordPlaces& places,
+                                                 TextOpening& opening) {
     IndexedPage::Section indexed;
     indexed.number = number;
     SectionWordCounter counter(indexed, places);
@@ -101,7 +118,10 @@ std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& 
         ForEachSearchWord(section.heading,
                           [&](std::string_view word) { counter.Count(word, true); });
     }
-    ForEachSearchWord(section.text, [&](std::string_view word) { counter.Count(word, false); });
+    ForEachSearchWord(section.text, [&](std::string_view word) {
+        counter.Count(word, false);
+        opening.Add(word);
+    });
     ForEachSearchWord(description, [&](std::string_view word) { counter.Count(word, false); });
     if (indexed.heading_words + indexed.text_words == 0) {
         return std::nullopt;  // nothing to find
@@ -119,30 +139,111 @@ std::optional<IndexedPage::Section> IndexSection(int number, const PageSection& 
     return indexed;
 }
 
+// The last part of a path: its file's name, "" for a folder ("guide/").
+std::string_view LastPart(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Whether a path names a folder's page: the folder itself, or its index.html.
+bool NamesFolderPage(std::string_view path) {
+    const std::string_view last = LastPart(path);
+    return last.empty() || last == "." || last == ".." || last == "index.html" ||
+           last == "index.htm";
+}
+
+// The parts of a path apart by "/", with "." and ".." taken away as a browser does, and a page
+// named index standing for its folder ("guide/index.html" as "guide").
+std::vector<std::string_view> PathParts(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    if (!parts.empty() && (parts.back() == "index.html" || parts.back() == "index.htm")) {
+        parts.pop_back();
+    }
+    return parts;
+}
+
+// A part without its extension: how a published site may name a page ("guide" for guide.html).
+std::string_view WithoutExtension(std::string_view part) {
+    return part.substr(0, std::min(part.rfind('.'), part.size()));
+}
+
+// Whether a whole address of the published site ("https://example.org/3/library/os.html", or
+// "/3/library/os.html") names the page at `path`: the same file name, but for its extension, and
+// the same folder's name above it. A folder's page (a site's home, "guide/") on either side is
+// taken for the page itself: where the site is published says nothing of its folders' names here.
+bool PublishedAddressNames(std::string_view address, std::string_view path) {
+    if (NamesFolderPage(address) || NamesFolderPage(path)) {
+        return true;
+    }
+    const std::vector<std::string_view> named = PathParts(address);
+    const std::vector<std::string_view> own = PathParts(path);
+    if (WithoutExtension(named.back()) != WithoutExtension(own.back())) {
+        return false;
+    }
+    return named.size() < 2 || own.size() < 2 || named[named.size() - 2] == own[own.size() - 2];
+}
+
 }  // namespace
 
-IndexedPage IndexPage(const PageText& page) {
+bool NamesAnotherPage(std::string_view address, std::string_view path) {
+    address = address.substr(0, std::min(address.find_first_of("?#"), address.size()));
+    if (address.empty()) {
+        return false;  // the page itself, or a place in it
+    }
+    const std::size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos && address.front() != '/') {
+        // A relative address: from the page's folder.
+        const std::string folder(path.substr(0, path.rfind('/') + 1));
+        return PathParts(folder + std::string(address)) != PathParts(path);
+    }
+    if (scheme != std::string_view::npos) {
+        const std::size_t after_host = address.find('/', scheme + 3);
+        address =
+            after_host == std::string_view::npos ? std::string_view() : address.substr(after_host);
+    }
+    return !PublishedAddressNames(address, path);
+}
+
+IndexedPage IndexPage(const PageText& page, std::string_view path) {
     IndexedPage indexed;
     indexed.lang = page.lang;
+    indexed.refers_elsewhere = NamesAnotherPage(page.refers_to, path);
     WordPlaces places;
+    TextOpening opening;
     const auto add = [&](int number, const PageSection& section, std::string_view description) {
         if (std::optional<IndexedPage::Section> found =
-                IndexSection(number, section, description, places)) {
+                IndexSection(number, section, description, places, opening)) {
             indexed.sections.push_back(std::move(*found));
         }
+    };
+    const auto finish = [&] {
+        indexed.text_words = opening.Words();
+        indexed.text_opening = opening.Hash();
+        return indexed;
     };
     if (page.sections.empty()) {
         // The description alone: searched as the text of a section 0 that shows nothing.
         if (!page.description.empty()) {
             add(0, PageSection{}, page.description);
         }
-        return indexed;
+        return finish();
     }
     for (std::size_t i = 0; i < page.sections.size(); ++i) {
         add(static_cast<int>(i), page.sections[i],
             i == 0 ? std::string_view(page.description) : std::string_view());
     }
-    return indexed;
+    return finish();
 }
 
 }  // namespace tolvane

@@ -105,6 +105,7 @@ std::string RecordBytes(const std::string& path, const PageFingerprint& fingerpr
         out.Text(section.text);
         out.Number(section.link_bytes);
     }
+    out.Text(text.refers_to);
     return std::move(out.Bytes());
 }
 
@@ -135,7 +136,7 @@ std::optional<PageText> TextOfRecord(std::string_view bytes, const std::string& 
         section.level = static_cast<int>(level);
         section.link_bytes = link_bytes;
     }
-    if (!in.AtEnd()) {
+    if (!in.Text(text.refers_to) || text.refers_to.size() > kMaxReferenceBytes || !in.AtEnd()) {
         return std::nullopt;
     }
     return text;

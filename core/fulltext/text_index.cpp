@@ -61,6 +61,7 @@ void TextIndexWriter::AddPage(int item, const PageText& page) {
 void TextIndexWriter::AddIndexedPage(int item, const IndexedPage& page) {
     ++page_count_;
     NoteLanguage(page.lang);
+    pointer_pages_.Add(item, page);
     for (const IndexedPage::Section& section : page.sections) {
         sections_.push_back(
             {item, section.number, section.heading_words, section.text_words, section.link_share});
@@ -290,6 +291,15 @@ std::string TextIndexWriter::ManifestText() const {
     text += ", \"textsPerRoute\": " + std::to_string(layout_.text_pieces_per_route);
     text += ", \"common\": ";
     AppendJsonString(text, CommonWords());
+    // The items whose pages only point elsewhere, each as a difference from the one before.
+    std::string pointers;
+    int previous = 0;
+    for (const int item : pointer_pages_.Items()) {
+        AppendIndexNumber(pointers, static_cast<std::uint32_t>(item - previous));
+        previous = item;
+    }
+    text += ", \"pointers\": ";
+    AppendJsonString(text, pointers);
     text += "});\n";
     return text;
 }

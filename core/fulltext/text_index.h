@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fulltext/indexed_page.h"
+#include "core/fulltext/pointer_pages.h"
 #include "core/site/page_text.h"
 
 namespace tolvane {
@@ -156,6 +157,7 @@ class TextIndexWriter {
     // Where the manifest cuts the word pieces: for each, the shortest start of its first word
     // that comes after the last word of the piece before ("" for the first piece).
     std::vector<std::string> first_words_;
+    PointerPages pointer_pages_;
 };
 
 // Removes from the index of `target_folder` (ending with a separator) the folders of builds

@@ -180,7 +180,9 @@ void SearchBuilder::ReadTextIndex(TextIndexWriter& index, const std::vector<Page
     ReadInOrder<IndexedPage>(
         pages,
         [&make_reader] {
-            return [read = make_reader()](const PageToRead& page) { return IndexPage(read(page)); };
+            return [read = make_reader()](const PageToRead& page) {
+                return IndexPage(read(page), page.path);
+            };
         },
         [&](const PageToRead& page, const IndexedPage& indexed) {
             index.AddIndexedPage(page.item, indexed);

@@ -220,6 +220,20 @@ Showing ShowingOf(const GumboNode* element, bool leave_out_frame, bool in_sectio
     return inherited;
 }
 
+// Whether a list of words apart by whitespace (an attribute such as rel) holds `word`.
+bool HoldsWord(std::string_view words, std::string_view word) {
+    std::size_t at = 0;
+    while ((at = words.find(word, at)) != std::string_view::npos) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || IsHtmlWhitespace(words[at - 1])) &&
+            (end == words.size() || IsHtmlWhitespace(words[end]))) {
+            return true;
+        }
+        at = end;
+    }
+    return false;
+}
+
 // What a page's tree offers as its main content, and the page's own facts.
 struct PageOutline {
     const GumboNode* html = nullptr;
@@ -230,6 +244,8 @@ struct PageOutline {
     const GumboNode* article = nullptr;    // the first <article>
     int articles = 0;
     const GumboNode* description = nullptr;  // the first <meta name="description">
+    const GumboNode* refresh = nullptr;      // the first <meta http-equiv="refresh">
+    const GumboNode* canonical = nullptr;    // the first <link rel="canonical">
 
     static void KeepFirst(const GumboNode*& first, const GumboNode* element) {
         first = first != nullptr ? first : element;
@@ -258,9 +274,16 @@ struct PageOutline {
                 ++articles;
                 break;
             case GUMBO_TAG_META:
-                if (description == nullptr &&
-                    AsciiLowerCase(AttributeValue(element, "name")) == "description") {
-                    description = element;
+                if (AsciiLowerCase(AttributeValue(element, "name")) == "description") {
+                    KeepFirst(description, element);
+                } else if (AsciiLowerCase(CollapseWhitespace(
+                               AttributeValue(element, "http-equiv"))) == "refresh") {
+                    KeepFirst(refresh, element);
+                }
+                break;
+            case GUMBO_TAG_LINK:
+                if (HoldsWord(AsciiLowerCase(AttributeValue(element, "rel")), "canonical")) {
+                    KeepFirst(canonical, element);
                 }
                 break;
             default:
@@ -583,8 +606,43 @@ std::string LanguageTag(std::string_view lang) {
     return looks_so ? tag : std::string();
 }
 
+// The address in a refresh's content ("5; url='next.html'"), "" when it names none (a page that
+// reloads itself).
+std::string RefreshAddress(std::string_view content) {
+    const std::string lower = AsciiLowerCase(content);
+    const std::size_t url = lower.find("url");
+    if (url == std::string::npos) {
+        return "";
+    }
+    std::string_view address = content.substr(url + 3);
+    const std::size_t equals = address.find_first_not_of(" \t\n\f\r");
+    if (equals == std::string_view::npos || address[equals] != '=') {
+        return "";
+    }
+    std::string trimmed = CollapseWhitespace(address.substr(equals + 1));
+    if (!trimmed.empty() && (trimmed.front() == '\'' || trimmed.front() == '"')) {
+        const char quote = trimmed.front();
+        trimmed.erase(0, 1);
+        trimmed.erase(std::min(trimmed.find(quote), trimmed.size()));
+    }
+    return trimmed;
+}
+
+// Where the page sends its readers instead of itself, bounded; "" for nowhere.
+std::string ReferenceOf(const PageOutline& outline) {
+    std::string address;
+    if (outline.refresh != nullptr) {
+        address = RefreshAddress(AttributeValue(outline.refresh, "content"));
+    }
+    if (address.empty() && outline.canonical != nullptr) {
+        address = CollapseWhitespace(AttributeValue(outline.canonical, "href"));
+    }
+    return address.size() <= kMaxReferenceBytes ? address : std::string();
+}
+
 PageText TextOfOutline(const PageOutline& outline) {
     PageText text;
+    text.refers_to = ReferenceOf(outline);
     if (outline.html != nullptr) {
         text.lang = LanguageTag(AttributeValue(outline.html, "lang"));
     }

@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxHeadingCharacters = kMaxCaptionCharacters;
 //   the description is searched, never shown; a real one is a sentence or two. Cut after this
 //   many characters, with "…".
 inline constexpr std::size_t kMaxDescriptionCharacters = 1000;
+//   the address a page sends its readers to: a longer one is dropped, as one cut short would
+//   name another page.
+inline constexpr std::size_t kMaxReferenceBytes = 2048;
 
 // One part of a page's main content: a heading and the text after it up to the next heading.
 struct PageSection {
@@ -47,6 +50,10 @@ struct PageText {
     std::string description;            // <meta name="description">, whitespace collapsed, at
                                         // most kMaxDescriptionCharacters and "…"
     std::vector<PageSection> sections;  // in page order; the first is level 0, maybe empty
+    std::string refers_to = {};         // the address of the page this one sends its readers
+                                        // to: a refresh's (<meta http-equiv="refresh"
+                                        // content="0; url=...">), else its canonical link's
+                                        // (<link rel="canonical">), as written; "" for none
     bool operator==(const PageText&) const = default;
 };
 

@@ -5,7 +5,7 @@
 // Usage: write_test_index TARGET_FOLDER WORD_PIECE_BYTES TEXT_PIECE_BYTES TEXT_PIECES_PER_ROUTE
 //        MOST_COMMON_WORDS < records
 // The records (index_records.h), in item order:
-//   page ITEM LANG DESCRIPTION
+//   page ITEM LANG DESCRIPTION REFERS_TO
 //   section LEVEL HEADING ID TEXT LINK_BYTES     the sections of the page before, in order
 
 #include <cstdio>
@@ -35,7 +35,8 @@ std::vector<Page> PagesOf(const std::vector<IndexRecord>& records) {
     std::vector<Page> pages;
     for (const IndexRecord& record : records) {
         if (record.at(0) == "page") {
-            pages.push_back({std::stoi(record.at(1)), PageText{record.at(2), record.at(3), {}}});
+            pages.push_back(
+                {std::stoi(record.at(1)), PageText{record.at(2), record.at(3), {}, record.at(4)}});
         } else if (record.at(0) == "section") {
             pages.at(pages.size() - 1)
                 .text.sections.push_back({std::stoi(record.at(1)), record.at(2), record.at(3),

@@ -28,6 +28,7 @@ var fullText = {
   textFirsts: {},     // routing piece number -> the first { items, sections } of its text pieces
   commonWords: null,  // manifest.common as word -> its place in that list
   commonList: null,   // and as a list, commonest first
+  pointers: null,     // item -> true for an item whose page only points elsewhere (manifest.pointers)
   slips: {}           // a word -> the common words one slip away from it, once worked out
 };
 
@@ -101,6 +102,9 @@ function manifestSettled() {
     fullText.commonList.forEach(function (word, k) {
       if (!fullText.commonWords.hasOwnProperty(word)) fullText.commonWords[word] = k;
     });
+    fullText.pointers = {};
+    var item = 0;
+    decodeNumbers(String(m.pointers || "")).forEach(function (step) { fullText.pointers[item += step] = true; });
     adoptLanguage(m.lang);
   }
 }

@@ -342,8 +342,9 @@ function phrasesHeld(i, phrases, touched) {
 }
 
 // How well item i matches: { score, band (1 when a word needed a slip), slipped (then the
-// numbers of the terms that needed one, else null), terms }, or null when a group of several
-// words stands neither in the caption nor in one section.
+// numbers of the terms that needed one, else null), pointer (1 when its page only points
+// elsewhere), terms }, or null when a group of several words stands neither in the caption nor in
+// one section.
 function judgeItem(i, terms, plan, phrases) {
   var k = terms.length, textBest = new Float64Array(k), exact = [], together = 0;
   var touched = gatherSections(i, terms, textBest, exact), held = phrasesHeld(i, phrases, touched);
@@ -369,7 +370,7 @@ function judgeItem(i, terms, plan, phrases) {
     score += settings.captionPhrase * weights;
   }
   score += settings.captionCoverage * weights * filledShare(captionCovered(terms, i), caption.length);
-  return { score: score, band: slipped ? 1 : 0, slipped: slipped, terms: terms, sections: null };
+  return { score: score, band: slipped ? 1 : 0, slipped: slipped, pointer: fullText.pointers.hasOwnProperty(i) ? 1 : 0, terms: terms, sections: null };
 }
 
 // What a caption match (or none) of a term scores, before the caption's weight: its kind, less
@@ -445,9 +446,12 @@ function rankFullText(plan, typing) {
   return { ranking: new FullTextRanking(items), details: details, terms: terms, fixed: slipsSpelledOut(plan, terms, items, details) };
 }
 
-// The order of results: items that need no slip first, then the higher score, then the list's.
+// The order of results: items that need no slip first, then those whose pages answer before
+// those whose pages only point elsewhere (a moved page's stub, a redirect, a page of headings
+// alone, which the build names: they would come first by the words of their titles), then the
+// higher score, then the list's.
 function rankedBefore(a, b, x, y) {
-  return a.band - b.band || b.score - a.score || x - y;
+  return a.band - b.band || a.pointer - b.pointer || b.score - a.score || x - y;
 }
 
 // The results in rank order, for the page's results region.

@@ -22,7 +22,10 @@ using testing::TempFolder;
 constexpr std::string_view kSite = "/srv/site";
 
 PageText TextSaying(const std::string& words) {
-    return PageText{"en", "", {{0, "", "", words, 0}, {2, "Usage", "usage", "more " + words, 3}}};
+    return PageText{"en",
+                    "",
+                    {{0, "", "", words, 0}, {2, "Usage", "usage", "more " + words, 3}},
+                    "../moved/" + words.substr(0, 8) + ".html"};
 }
 
 class PageTextCacheTest : public ::testing::Test {

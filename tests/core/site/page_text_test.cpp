@@ -364,6 +364,36 @@ TEST(PageTextTest, LanguageDescriptionAndEncodings) {
     }
 }
 
+// Where a page sends its readers instead of itself: a refresh naming an address, else its
+// canonical link, as written.
+TEST(PageTextTest, RefersToTheAddressOfARefreshOrACanonicalLink) {
+    const struct {
+        const char* name;
+        std::string head;
+        std::string refers_to;
+    } cases[] = {
+        {"a refresh", "<meta http-equiv=refresh content='0; url=new/page.html'>", "new/page.html"},
+        {"spaces, case and quotes",
+         "<meta HTTP-EQUIV=' Refresh ' content='5;URL = \"../a b.html\" '>", "../a b.html"},
+        {"a refresh that reloads the page", "<meta http-equiv=refresh content=30>", ""},
+        {"a canonical link", "<link rel='Canonical' href=' https://example.org/3/os.html '>",
+         "https://example.org/3/os.html"},
+        {"among other relations", "<link rel='alternate canonical' href=/x.html>", "/x.html"},
+        {"a refresh before the canonical link",
+         "<link rel=canonical href=self.html><meta http-equiv=refresh content='0;url=next.html'>",
+         "next.html"},
+        {"neither", "<link rel=stylesheet href=s.css><meta name=description content=d>", ""},
+        {"too long to keep whole",
+         "<link rel=canonical href='" + std::string(kMaxReferenceBytes + 1, 'a') + "'>", ""},
+    };
+    PageReader reader;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader.TextOf("<html><head>" + c.head + "</head><body><p>x").refers_to,
+                  c.refers_to)
+            << c.name;
+    }
+}
+
 // A page cannot put what it likes into the index: its language goes into the manifest every
 // search loads, its headings and ids into the text pieces of its results.
 TEST(PageTextTest, LanguageOnlyWhenItLooksLikeATag) {

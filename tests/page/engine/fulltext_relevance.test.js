@@ -279,6 +279,24 @@ test("RANKING.prefixes.pieces: the last word as typed finds the words it starts 
   assert.deepEqual(await found("cont "), ["contax"]);
 });
 
+test("pages that only point elsewhere rank after the pages that answer; a short page of its own words does not", async () => {
+  const STUB = "The old edition of the book is no longer distributed with the documentation. If you came here via a link, read the current edition instead.";
+  const items = [], pages = [];
+  function add(caption, sections, refersTo) {
+    items.push({ caption, link: "page" + (items.length + 1) + ".html" });
+    pages.push({ item: items.length, refersTo, sections: sections.map(([heading, text], s) => ({ heading, id: "s" + s, text })) });
+  }
+  ["Ownership", "Borrowing and ownership", "Ownership rules"].forEach((caption) => add(caption, [[caption, STUB]]));
+  add("Ownership", [["Ownership", "ownership " + FILLER]], "../book/ownership.html");
+  add("Ownership", [["Ownership", ""]]);
+  add("Understanding the book's chapter four", [["What it is", "ownership is how a program manages memory " + FILLER + " " + FILLER]]);
+  add("Brief notes", [["Ownership in brief", "each value has one owner at a time"]]);
+  const found = await searched(loadFullTextEngine(items, writeIndex(pages)), "ownership");
+  const captions = found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption);
+  assert.deepEqual(captions.slice(0, 2).sort(), ["Brief notes", "Understanding the book's chapter four"], captions.join(" | "));
+  assert.equal(captions.length, 7);
+});
+
 test("RANKING.slips.rarity: a word one slip from a common word counts after exact matches, even when a rare word starts with it", async () => {
   const entries = [
     ["Change your address", [["Address", "address book address " + FILLER]]],

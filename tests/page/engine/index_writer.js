@@ -16,12 +16,12 @@ const { record } = require("../../support/index_records.js");
 const TOOL = process.env.TOLVANE_WRITE_TEST_INDEX ||
   path.join(__dirname, "..", "..", "..", "build", "tests", "page", "write_test_index");
 
-// pages: [{ item, lang, description, sections: [{ heading, id, text, level, linkBytes }] }] in
+// pages: [{ item, lang, description, refersTo, sections: [{ heading, id, text, level, linkBytes }] }] in
 // item order (every field but the sections optional; a section's level is 0 for the first
 // without a heading, else 2). Options, the layout of the pieces: wordPieceBytes,
 // textPieceBytes, textsPerRoute, commonWords (the most common words the manifest lists).
 function writeIndex(pages, options = {}) {
-  const input = pages.map((page) => record("page", page.item, page.lang || "", page.description || "") +
+  const input = pages.map((page) => record("page", page.item, page.lang || "", page.description || "", page.refersTo || "") +
     page.sections.map((section, s) => record("section", section.level !== undefined ? section.level : s === 0 && !section.heading ? 0 : 2,
       section.heading || "", section.id || "", section.text || "", section.linkBytes || 0)).join("")).join("");
   const target = fs.mkdtempSync(path.join(os.tmpdir(), "tolvane-test-index-"));

@@ -11,7 +11,8 @@
 // --parts: which sites to measure (default both). --generated N is short for
 // `--parts generated --pages N`. --pages: pages of the generated site (default 10000).
 // --site is the documentation's folder (default /usr/share/doc/python3.11/html); it is copied
-// twice into --out (by default a new folder in /tmp, removed at the end) and never written to.
+// twice into --out (by default a new folder in /tmp, removed at the end) and never written to;
+// in the relevance run it is the python site's folder.
 // --rounds: page loads with a first and a later query, for each tool and from each place
 // (default 6; round 1 is the fresh one). --builds: builds of each index (default 4; the first
 // is the fresh one). --manual-ranking: the --json of bench/data/chromium/page_vs_libraries.mjs

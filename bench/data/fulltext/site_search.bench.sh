@@ -20,9 +20,12 @@
 #
 # OPTIONS go to site_search.mjs: --rounds N (page loads per tool and place, default 6),
 # --builds N (index builds per tool, default 4), --parts docs,generated (default both),
-# --generated N (the generated site alone, N pages), --relevance-only (the ranks of questions.txt
-# and held_out_questions.txt alone, each index built once, with each miss's first ten results;
-# about a minute), --pages N (the generated site's pages),
+# --generated N (the generated site alone, N pages), --relevance-only (the ranks alone, each
+# index built once, on every documentation site below that is installed: a table per site of
+# the page, Pagefind and the site's own search where it works as shipped, 1st / top 3 / top 10
+# for its questions and for its held-out ones, each miss's first ten results, and each site's
+# build time and index size; a few minutes), --sites python,postgresql,rust-book,debref-ja,debref-de
+# (the relevance run on those sites alone), --pages N (the generated site's pages),
 # --site DIR (another documentation folder), --out DIR (where the sites go, kept; default a
 # new folder in /tmp, removed at the end), --json FILE (every figure), --manual-ranking FILE (the
 # --json of an earlier page_vs_libraries run instead of running its ranking here).
@@ -44,9 +47,20 @@
 # round 1 is the fresh one. Relevance: each question asked once in one page per tool, in the
 # file's order, and again first in a new page.
 #
+# The relevance run's sites, each with about 20 questions and 10 held-out ones, the page each
+# expects found by reading the site (same format as questions.txt):
+#   python      Debian's Python docs (python3.11-doc): questions.txt, held_out_questions.txt;
+#               also asked in Sphinx's own search (search.html?q=..., its searchindex.js);
+#   postgresql  PostgreSQL 15's manual (postgresql-doc-15, DocBook, 1,169 pages);
+#   rust-book   the Rust book (rust-doc, mdBook; the package's pages do not load mdBook's
+#               search, and it lacks elasticlunr.min.js and mark.min.js: the run says so);
+#   debref-ja   Debian Reference in Japanese (debian-reference-ja, the *.ja.html chapters);
+#   debref-de   Debian Reference in German (debian-reference-de, the *.de.html chapters);
+# the others' questions in questions/SITE.txt and questions/SITE.held_out.txt.
+#
 # Pagefind and playwright-core come from npm at the versions package-lock.json pins, into
 # node_modules/ here (ignored by git); they are never part of the page nor of `make test`.
-# Chromium, Node.js and the Python documentation come from Debian (scripts/install-deps --bench).
+# Chromium, Node.js and the documentation sites come from Debian (scripts/install-deps --bench).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -7,16 +7,21 @@
 //   node site_search.mjs --tolvane-build PATH --data DIR --pagefind PATH
 //       [--parts docs,generated] [--generated N] [--pages N] [--site DIR] [--rounds N]
 //       [--builds N] [--manual-ranking FILE] [--out DIR] [--json FILE] [--relevance-only]
+//       [--sites python,postgresql,rust-book,debref-ja,debref-de]
 // --parts: which sites to measure (default both). --generated N is short for
 // `--parts generated --pages N`. --pages: pages of the generated site (default 10000).
 // --site is the documentation's folder (default /usr/share/doc/python3.11/html); it is copied
-// twice into --out (by default a new folder in /tmp, removed at the end) and never written to.
+// twice into --out (by default a new folder in /tmp, removed at the end) and never written to;
+// in the relevance run it is the python site's folder.
 // --rounds: page loads with a first and a later query, for each tool and from each place
 // (default 6; round 1 is the fresh one). --builds: builds of each index (default 4; the first
 // is the fresh one). --manual-ranking: the --json of bench/data/chromium/page_vs_libraries.mjs
-// (its --ranking-only run will do), printed beside. --relevance-only: the documentation alone,
-// each index built once, no timing rounds: the ranks of questions.txt and
-// held_out_questions.txt over loopback, and each miss's first ten results.
+// (its --ranking-only run will do), printed beside. --relevance-only: the documentation sites
+// alone (SITES below: every one installed, or those --sites names; --sites implies
+// --relevance-only), each index built once, no timing rounds: the ranks of each site's
+// questions and held-out questions over loopback in the page, in Pagefind and, where the site
+// ships one that works, in the site's own search, a table per site, each miss's first ten
+// results, and each site's build time and index size (one build each, wall time).
 //
 // The page is timed up to its results *with their excerpts* shown: a page built with a
 // full-text index (tolvane-index/ beside the three files) marks its results region with
@@ -70,9 +75,48 @@ const TARGETS = {
   generatedFirstBytes: 300 * 1000,
 };
 
+// The documentation sites of the relevance run, all from Debian's packages (scripts/install-deps
+// --bench). Each: its folder, the package, its questions and held-out questions (paths below
+// this folder), `keep` (a path below the folder: whether the site holds it; the rest is not
+// copied), and its own search where it has one. The Python docs' folder is --site.
+const SITES = {
+  python: {
+    title: "Debian's Python 3.11 documentation", package: "python3.11-doc", folder: null,
+    questions: "questions.txt", heldOut: "held_out_questions.txt", own: "sphinx",
+  },
+  postgresql: {
+    title: "PostgreSQL 15's manual", package: "postgresql-doc-15", folder: "/usr/share/doc/postgresql-doc-15/html",
+    questions: "questions/postgresql.txt", heldOut: "questions/postgresql.held_out.txt",
+  },
+  "rust-book": {
+    title: "The Rust Programming Language (mdBook)", package: "rust-doc", folder: "/usr/share/doc/rust-doc/html/book",
+    questions: "questions/rust-book.txt", heldOut: "questions/rust-book.held_out.txt", own: "mdbook",
+  },
+  // Both languages of Debian Reference share one folder, with a page in English that links
+  // them (index.html): each site is its own language's pages with the style sheet and images.
+  "debref-ja": {
+    title: "Debian Reference in Japanese", package: "debian-reference-ja", folder: "/usr/share/debian-reference",
+    questions: "questions/debref-ja.txt", heldOut: "questions/debref-ja.held_out.txt", keep: languageFiles("ja"),
+  },
+  "debref-de": {
+    title: "Debian Reference in German", package: "debian-reference-de", folder: "/usr/share/debian-reference",
+    questions: "questions/debref-de.txt", heldOut: "questions/debref-de.held_out.txt", keep: languageFiles("de"),
+  },
+};
+
+// Files named NAME.LANG.html (or .pdf, .txt.gz) are kept for `lang` alone, and pages named
+// without a language are left out; everything else (style sheets, images) is kept.
+function languageFiles(lang) {
+  return (file) => {
+    const tagged = /\.([a-z]{2}(?:[-_][A-Za-z]{2,4})?)\.(?:html?|pdf|txt\.gz)$/.exec(file);
+    if (tagged) return tagged[1] === lang;
+    return !/\.html?$/.test(file);
+  };
+}
+
 function parseArguments(argv) {
   const options = { site: "/usr/share/doc/python3.11/html", parts: ["docs", "generated"], pages: 10000,
-    rounds: 6, builds: 4, out: null, json: null, manualRanking: null, relevanceOnly: false };
+    rounds: 6, builds: 4, out: null, json: null, manualRanking: null, relevanceOnly: false, sites: null };
   for (let k = 0; k < argv.length; k++) {
     const value = () => {
       if (k + 1 >= argv.length) throw new Error(`${argv[k]} needs a value`);
@@ -92,6 +136,10 @@ function parseArguments(argv) {
       case "--out": options.out = value(); break;
       case "--json": options.json = value(); break;
       case "--relevance-only": options.relevanceOnly = true; options.parts = ["docs"]; options.builds = 1; break;
+      case "--sites":
+        options.sites = value().split(",").filter(Boolean);
+        options.relevanceOnly = true; options.parts = ["docs"]; options.builds = 1;
+        break;
       default: throw new Error(`unknown argument ${argv[k]}`);
     }
   }
@@ -101,6 +149,10 @@ function parseArguments(argv) {
   const unknown = options.parts.filter((p) => p !== "docs" && p !== "generated");
   if (unknown.length) throw new Error(`unknown parts: ${unknown.join(", ")}`);
   if (!(options.pages >= 1)) throw new Error("--pages needs a count of at least 1");
+  const unknownSites = (options.sites ?? []).filter((s) => !SITES[s]);
+  if (unknownSites.length) {
+    throw new Error(`unknown sites: ${unknownSites.join(", ")} (known: ${Object.keys(SITES).join(", ")})`);
+  }
   // The sites are hundreds of megabytes: never inside the checkout.
   const checkout = path.resolve(here, "../../..");
   if (options.out && (path.resolve(options.out) + "/").startsWith(checkout + "/")) {
@@ -153,12 +205,40 @@ function timed(what, file, args) {
 
 // Two copies of the documentation, one for each tool, so that neither indexes the other's files.
 function copyDocs(options) {
-  const sites = { page: path.join(options.out, "docs-page"), pagefind: path.join(options.out, "docs-pagefind") };
-  for (const site of Object.values(sites)) {
-    fs.rmSync(site, { recursive: true, force: true });
-    execFileSync("cp", ["-rL", options.site, site]);
+  return copySite(options, "docs", { folder: options.site });
+}
+
+// The same for any site of SITES, into NAME-page and NAME-pagefind, with the files its `keep`
+// leaves out taken away from the copies.
+function copySite(options, name, site) {
+  const sites = { page: path.join(options.out, `${name}-page`), pagefind: path.join(options.out, `${name}-pagefind`) };
+  for (const copy of Object.values(sites)) {
+    fs.rmSync(copy, { recursive: true, force: true });
+    execFileSync("cp", ["-rL", site.folder, copy]);
+    if (!site.keep) continue;
+    for (const file of filesBelow(copy)) {
+      if (!site.keep(path.relative(copy, file))) fs.rmSync(file);
+    }
   }
-  return { sites, source: options.site };
+  return { sites, source: site.folder };
+}
+
+// The languages the site's pages declare (lang or xml:lang on <html>), as "LANG on N of M
+// pages": Pagefind picks its stemming and word splitting by it. The site's pages alone, not
+// what the tools wrote beside them.
+function declaredLanguages(folder) {
+  const written = [PAGE_FOLDER, "pagefind", PAGEFIND_PAGE].map((f) => path.join(folder, f));
+  const pages = filesBelow(folder).filter((f) => /\.html?$/.test(f) &&
+    !written.some((w) => f === w || f.startsWith(w + path.sep)));
+  const counts = new Map();
+  for (const page of pages) {
+    const head = fs.readFileSync(page, "utf8").slice(0, 4000);
+    const tag = /<html\b[^>]*>/i.exec(head)?.[0] ?? "";
+    const lang = /\s(?:xml:)?lang\s*=\s*["']([^"']*)["']/i.exec(tag)?.[1] || "none";
+    counts.set(lang, (counts.get(lang) ?? 0) + 1);
+  }
+  return [...counts].sort((a, b) => b[1] - a[1]).map(([lang, n]) => `${lang === "none" ? "no lang" : `lang="${lang}"`} ` +
+    `on ${n} of ${pages.length} pages`).join(", ");
 }
 
 // The generated site, written once and linked (cp -al) as the second copy: the tools only read
@@ -445,7 +525,8 @@ function relative(href, base) {
   const url = new URL(href);
   const root = new URL(base + "/");
   const p = decodeURIComponent(url.pathname).slice(decodeURIComponent(root.pathname).length);
-  return p.replace(/^\/+/, "");
+  // Pagefind gives a folder's index.html as the folder ("/").
+  return p.replace(/^\/+/, "").replace(/(^|\/)$/, "$1index.html");
 }
 
 async function openTool(browser, tool, place, errors) {
@@ -525,6 +606,73 @@ async function alonePass(browser, tool, place, questions, fulltext) {
     await opened.context.close();
   }
   return ranks;
+}
+
+// ---- The sites' own searches ------------------------------------------------------------
+
+// The results of a site's own search that are read, as for Pagefind: relevance is counted in
+// the top 10.
+const OWN_SHOWN = 10;
+// Each site's own search: `check(folder)` says why it cannot be run as the package ships it
+// (null when it can); `ranked(page, base, query)` asks it and returns the addresses of its
+// first OWN_SHOWN results, best first.
+const OWN_SEARCHES = {
+  sphinx: {
+    name: "Sphinx's search",
+    check(folder) {
+      const missing = ["search.html", "searchindex.js", "_static/searchtools.js"]
+        .filter((f) => !fs.existsSync(path.join(folder, f)));
+      return missing.length ? `not run: the site has no ${missing.join(", ")}` : null;
+    },
+    // Sphinx searches as search.html?q=QUERY loads (searchindex.js, loaded by the page); its
+    // results are added one at a time, best first, 5 ms apart, and the summary above them is
+    // written when all are in.
+    async ranked(page, base, query) {
+      await page.goto(`${base}/search.html?q=${encodeURIComponent(query)}`, { waitUntil: "load", timeout: 60000 });
+      await page.waitForFunction((shown) => {
+        const summary = document.querySelector("#search-results p.search-summary");
+        return document.querySelectorAll("#search-results ul.search > li").length >= shown ||
+          (summary && summary.textContent.trim() !== "");
+      }, OWN_SHOWN, { timeout: 60000, polling: 20 });
+      return page.evaluate((shown) => [...document.querySelectorAll("#search-results ul.search > li > a")]
+        .slice(0, shown).map((a) => a.href), OWN_SHOWN);
+    },
+  },
+  mdbook: {
+    name: "mdBook's search",
+    // mdBook's search box needs its index (searchindex.js), searcher.js, elasticlunr.min.js and
+    // mark.min.js, each loaded by the pages' script elements.
+    check(folder) {
+      const parts = ["searchindex.js", "searcher.js", "elasticlunr.min.js", "mark.min.js"];
+      const index = fs.readFileSync(path.join(folder, "index.html"), "utf8");
+      const shipped = parts.filter((f) => fs.existsSync(path.join(folder, f)));
+      const absent = parts.filter((f) => !shipped.includes(f));
+      const loaded = parts.filter((f) => new RegExp(`<script[^>]*\\ssrc="[^"]*${f.replace(/\./g, "\\.")}"`).test(index));
+      if (absent.length || loaded.length < parts.length) {
+        return `does not work as shipped: the site has ${shipped.join(", ") || "none of its files"}` +
+          (absent.length ? `, not ${absent.join(" nor ")}` : "") +
+          `; its pages load ${loaded.length ? loaded.join(", ") : "none of them"}`;
+      }
+      return "ships whole, but this benchmark does not drive it";
+    },
+  },
+};
+
+// The questions in the site's own search, each in the same page one after another, over
+// loopback from the Pagefind copy (the site as shipped, beside Pagefind's folder).
+async function ownPass(browser, own, place, questions) {
+  const errors = [];
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => errors.push(String(e.message ?? e).split("\n")[0]));
+  const out = [];
+  for (const q of questions) {
+    const ranked = (await own.ranked(page, place.base, q.query)).map((href) => relative(href, place.base));
+    out.push({ query: q.query, rank: ranked.indexOf(q.expected) + 1, top: ranked.slice(0, 10), fresh: { count: ranked.length } });
+  }
+  out.errors = errors;
+  await context.close();
+  return out;
 }
 
 // Rounds of both tools, alternating, over loopback and from file://. Pagefind is tried from
@@ -841,29 +989,88 @@ async function generatedRun(browser, options, version) {
   return { text: text.join("\n"), figures: { made, speed } };
 }
 
-// The ranks alone, for work on relevance: each question set asked in one page per tool, over
-// loopback; a question whose page is not first is shown with both tools' first ten.
+// The ranks alone, for work on relevance: on each site, each question set asked in one page
+// per tool over loopback (and in the site's own search, where it works as shipped); a table
+// per site, and each question whose page is not first with every tool's first ten.
 async function relevanceRun(browser, options) {
-  const made = buildBoth(options, copyDocs(options));
-  const places = await openPlaces(made);
+  const names = options.sites ?? Object.keys(SITES);
   const lines = [];
-  for (const file of ["questions.txt", "held_out_questions.txt"]) {
+  const figures = {};
+  for (const name of names) {
+    const site = { ...SITES[name] };
+    if (name === "python") site.folder = options.site;
+    if (!fs.existsSync(site.folder)) {
+      if (options.sites) throw new Error(`${name}: no ${site.folder} (package ${site.package}: scripts/install-deps --bench)`);
+      lines.push(`### ${name}: not installed (${site.folder}; package ${site.package}: scripts/install-deps --bench)`, "");
+      continue;
+    }
+    const result = await relevanceOfSite(browser, options, name, site);
+    lines.push(result.text, "");
+    figures[name] = result.figures;
+  }
+  return { text: lines.join("\n").trimEnd(), figures };
+}
+
+async function relevanceOfSite(browser, options, name, site) {
+  const made = buildBoth(options, copySite(options, name, site));
+  const places = await openPlaces(made);
+  const own = site.own ? OWN_SEARCHES[site.own] : null;
+  const ownProblem = own ? own.check(made.sites.pagefind) : null;
+  const tools = ["page", "pagefind", ...(own && !ownProblem ? ["own"] : [])];
+  const label = { page: pageLabel(made), pagefind: "Pagefind", own: own?.name };
+  const short = { page: "page", pagefind: "Pagefind", own: own?.name.replace(/'s search$/, "") };
+  const sets = [];
+  for (const file of [site.questions, site.heldOut]) {
     const questions = readQuestions(file);
     const asked = {};
-    for (const tool of ["page", "pagefind"]) {
-      asked[tool] = await questionsPass(browser, tool, places.loopback[tool], questions, tool === "page" && made.fulltext);
+    for (const tool of tools) {
+      asked[tool] = tool === "own" ? await ownPass(browser, own, places.loopback.pagefind, questions) :
+        await questionsPass(browser, tool, places.loopback[tool], questions, tool === "page" && made.fulltext);
+      if (!asked[tool]) throw new Error(`${name}: ${label[tool]} did not open`);
     }
-    const sums = Object.fromEntries(Object.entries(asked).map(([tool, results]) => [tool, summary(results)]));
-    const cell = (s) => `${s.first} / ${s.top3} / ${s.top10}`;
-    lines.push(`${file} (${questions.length}): 1st / top 3 / top 10: page ${cell(sums.page)}, Pagefind ${cell(sums.pagefind)}`);
-    questions.forEach((q, k) => {
-      const [page, pagefind] = [asked.page[k], asked.pagefind[k]];
-      lines.push(`  ${page.rank === 1 ? " " : "*"} ${q.query} -> ${q.expected}: page ${page.rank || "-"}, Pagefind ${pagefind.rank || "-"}`);
-      if (page.rank !== 1) lines.push(`      page: ${page.top.join(" ")}`, `      Pagefind: ${pagefind.top.join(" ")}`);
-    });
+    sets.push({ file, questions, asked });
   }
   closePlaces(places);
-  return { text: lines.join("\n"), figures: {} };
+
+  const cell = (results) => {
+    const s = summary(results);
+    return `${s.first} / ${s.top3} / ${s.top10}`;
+  };
+  const header = ["tool", ...sets.map((set, k) => `${k ? "held-out" : "questions"} (${set.questions.length}; ` +
+    `${set.questions.filter((q) => q.debatable).length} debatable): 1st / top 3 / top 10`)];
+  const rows = tools.map((tool) => [label[tool], ...sets.map((set) => cell(set.asked[tool]))]);
+  const html = `${made.pageCount} pages, ${mb(made.htmlBytes)} of HTML`;
+  const lines = [
+    `### ${name}: ${site.title} (${site.package}), ${site.folder}${site.keep ? " (its own language's files)" : ""}: ${html}`,
+    `pages declare: ${declaredLanguages(made.sites.pagefind)}`,
+    `build (once, wall) and index on disk: page ${made.builds.page[0].toFixed(2)} s, ${mb(made.size.page.bytes)} in ` +
+      `${made.size.page.files} files (${made.indexed.page} pages, ${made.pagesWithText} with their text); Pagefind ` +
+      `${made.builds.pagefind[0].toFixed(2)} s, ${mb(made.size.pagefind.bytes)} in ${made.size.pagefind.files} files ` +
+      `(${made.indexed.pagefind} pages indexed)`,
+    "",
+    tableText(header, rows),
+    "",
+  ];
+  lines.push(own ? `${own.name}: ${ownProblem ?? `run as shipped (the site's own files), over loopback`}` :
+    "the site has no search of its own");
+  for (const set of sets) {
+    lines.push(`${set.file}:`);
+    set.questions.forEach((q, k) => {
+      const page = set.asked.page[k];
+      const ranks = tools.map((tool) => `${short[tool]} ${set.asked[tool][k].rank || "-"}`).join(", ");
+      lines.push(`  ${page.rank === 1 ? " " : "*"} ${q.query} -> ${q.expected}: ${ranks}`);
+      if (page.rank !== 1) for (const tool of tools) lines.push(`      ${short[tool]}: ${set.asked[tool][k].top.join(" ") || "(no results)"}`);
+    });
+    for (const tool of tools) {
+      const errors = [...new Set(set.asked[tool].errors ?? [])];
+      if (errors.length) lines.push(`  ${label[tool]}: errors in the console: ${errors.slice(0, 3).join(" / ")}`);
+    }
+  }
+  if (options.temporary) for (const copy of Object.values(made.sites)) fs.rmSync(copy, { recursive: true, force: true });
+  const figures = { made: { ...made, sites: undefined }, own: own ? { name: own.name, problem: ownProblem } : null,
+    sets: sets.map((set) => ({ file: set.file, ...Object.fromEntries(tools.map((t) => [t, set.asked[t].map((r) =>
+      ({ query: r.query, rank: r.rank, top: r.top }))])) })) };
+  return { text: lines.join("\n"), figures };
 }
 
 async function main() {

@@ -1,7 +1,8 @@
 // Every style on a phone, as the browser engine emulates one (360 by 740 CSS pixels at scale 3,
 // touch): the page is laid out at the phone's width, the field's text is large enough to read
-// without zooming in, and nothing scrolls sideways. A narrow desktop window shows none of this,
-// since only a phone lays out a page without a viewport declaration 980 pixels wide.
+// without zooming in, the button stays beside the field, and nothing scrolls sideways. A narrow
+// desktop window shows none of this, since only a phone lays out a page without a viewport
+// declaration 980 pixels wide.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,6 +71,7 @@ TEST_P(PhoneLayoutTest, ReadsWellOnAPhone) {
                   ->toDouble(),
               16.0)
         << "the field's text";
+    EXPECT_TRUE(view_.Run(kButtonBesideField)->toBool()) << "the button beside the field";
     EXPECT_TRUE(view_.Run(kNoSidewaysScroll)->toBool()) << "with results";
     view_.Run("document.querySelector('.tv-more').click()");
     EXPECT_TRUE(view_.Run(kNoSidewaysScroll)->toBool()) << "with all results";

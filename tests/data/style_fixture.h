@@ -1,7 +1,8 @@
 #pragma once
 
 // What the style tests on a desktop window and on a phone share: the styles to walk, the list
-// that strains a layout, and the check that nothing scrolls sideways.
+// that strains a layout, and the checks that nothing scrolls sideways and that the search
+// button stays beside the field.
 
 #include <QString>
 #include <string>
@@ -14,6 +15,13 @@ namespace tolvane::page {
 
 inline const QString kNoSidewaysScroll =
     "document.documentElement.scrollWidth <= document.documentElement.clientWidth";
+
+// The button to the right of the field, on its line.
+inline const QString kButtonBesideField = R"js((function () {
+  var field = document.querySelector(".text").getBoundingClientRect();
+  var button = document.querySelector(".button").getBoundingClientRect();
+  return button.left >= field.right && button.top < field.bottom && button.bottom > field.top;
+})())js";
 
 // Every style shipped in Styles/.
 inline std::vector<std::string> StyleNames() {

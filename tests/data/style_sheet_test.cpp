@@ -1,22 +1,30 @@
-// The seven style sheets on a real page: readable contrast for every text the page shows, no
-// sideways scrolling in a narrow window, visible focus, and seven distinct looks. Everything is
-// read from the browser's computed styles.
+// The seven style sheets on a real page: readable contrast for every text the page shows,
+// visible focus rings, targets a pointer hits easily, the search button beside the field and no
+// sideways scrolling in a narrow window, and seven distinct looks. Everything is read from the
+// browser's computed styles and boxes.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 
+#include "core/files/text_file.h"
+#include "core/items/item_list.h"
 #include "tests/data/driver/page_driver.h"
 #include "tests/data/style_fixture.h"
+#include "tests/support/fault_env.h"
 
 namespace tolvane::page {
 namespace {
 
 // WCAG contrast of an element's text against what lies behind it. The backdrop is composed from
 // the element's ancestors' background colours and gradient colour stops (every stop is tried),
-// over the white canvas; the worst case counts.
+// over the white canvas; the worst case counts. A focus ring is measured the same way against
+// what lies where it is drawn.
 const QString kContrastScript = R"js(
 function tvColour(text) {
   var m = /rgba?\(([^)]+)\)/.exec(text);
@@ -36,11 +44,17 @@ function tvRatio(a, b) {
   var x = tvLuminance(a), y = tvLuminance(b);
   return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
 }
-function tvBackdrops(element) {
+function tvAncestry(element) {
   var chain = [];
-  for (var e = element; e; e = e.parentElement) chain.unshift(getComputedStyle(e));
+  for (var e = element; e; e = e.parentElement) chain.unshift(e);
+  return chain;
+}
+// The colours that may lie where the elements of `chain` (outermost first) paint one over
+// another.
+function tvCompose(chain) {
   var backdrops = [{ r: 255, g: 255, b: 255, a: 1 }];
-  chain.forEach(function (style) {
+  chain.forEach(function (element) {
+    var style = getComputedStyle(element);
     var colour = tvColour(style.backgroundColor);
     var stops = (style.backgroundImage.match(/rgba?\([^)]+\)/g) || []).map(tvColour);
     var next = [];
@@ -53,11 +67,23 @@ function tvBackdrops(element) {
   });
   return backdrops;
 }
-function tvContrast(element) {
-  var text = tvColour(getComputedStyle(element).color);
-  return Math.min.apply(null, tvBackdrops(element).map(function (b) {
-    return tvRatio(tvOver(text, b), b);
+function tvBackdrops(element) {
+  return tvCompose(tvAncestry(element));
+}
+// What lies at the point (x, y) near `element`: the backgrounds of the element and of its
+// ancestors whose boxes hold the point. The root's and the body's cover the whole canvas.
+function tvBackdropsAt(element, x, y) {
+  return tvCompose(tvAncestry(element).filter(function (e) {
+    var box = e.getBoundingClientRect();
+    return e === document.documentElement || e === document.body ||
+      (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom);
   }));
+}
+function tvWorstRatio(colour, backdrops) {
+  return Math.min.apply(null, backdrops.map(function (b) { return tvRatio(tvOver(colour, b), b); }));
+}
+function tvContrast(element) {
+  return tvWorstRatio(tvColour(getComputedStyle(element).color), tvBackdrops(element));
 }
 function tvFocusShows(element) {
   var look = function () {
@@ -71,31 +97,119 @@ function tvFocusShows(element) {
   var after = look();
   return document.activeElement === element && (after.outline || after.ring !== before.ring);
 }
+// The contrast of the focused element's outline against whatever it is drawn on, taken along
+// the middle of the ring at the corners and sides of each of the element's boxes (a link
+// broken over lines has one box a line): a ring may leave a panel for the page around it.
+function tvRingContrast(element) {
+  element.focus();
+  var style = getComputedStyle(element);
+  if (style.outlineStyle === "none") return 0;
+  var ring = tvColour(style.outlineColor);
+  var out = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth) / 2;
+  var worst = Infinity;
+  Array.prototype.forEach.call(element.getClientRects(), function (box) {
+    var xs = [box.left - out, (box.left + box.right) / 2, box.right + out];
+    var ys = [box.top - out, (box.top + box.bottom) / 2, box.bottom + out];
+    xs.forEach(function (x, i) {
+      ys.forEach(function (y, j) {
+        if (i !== 1 || j !== 1) worst = Math.min(worst, tvWorstRatio(ring, tvBackdropsAt(element, x, y)));
+      });
+    });
+  });
+  return worst;
+}
+// Whether a pointer hits the target easily (WCAG 2.5.8): it is 24 by 24 pixels, or a circle
+// 24 pixels across on its centre meets no other target, nor the circle of another small one.
+function tvRoomyTarget(element) {
+  var box = element.getBoundingClientRect();
+  if (box.width >= 24 && box.height >= 24) return true;
+  var x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  return Array.prototype.every.call(document.querySelectorAll("a[href], button, input"), function (other) {
+    var o = other.getBoundingClientRect();
+    if (other === element || !o.width) return true;
+    var gap = Math.hypot(Math.max(o.left - x, 0, x - o.right), Math.max(o.top - y, 0, y - o.bottom));
+    var small = o.width < 24 || o.height < 24;
+    return gap >= 12 && (!small || Math.hypot((o.left + o.right) / 2 - x, (o.top + o.bottom) / 2 - y) >= 24);
+  });
+}
+// For each kind of element in `kinds` (what it is: selector), `measure` of the worst of those
+// the page shows, by `worse` (given two values only: reduce hands it the index and the list
+// too); null for a kind the page does not show.
+function tvMeasure(kinds, measure, worse) {
+  var out = {};
+  Object.keys(kinds).forEach(function (what) {
+    var shown = Array.prototype.filter.call(document.querySelectorAll(kinds[what]), function (e) {
+      return e.getClientRects().length > 0;
+    });
+    out[what] = shown.length ? shown.map(measure).reduce(function (a, b) { return worse(a, b); }) : null;
+  });
+  return out;
+}
+// What a visitor reaches with Tab, the engine's links among them.
+var tvFocusable = {
+  "field": ".text",
+  "button": ".button",
+  "link in the additional tags": ".tv-tags a",
+  "respelled word's link": "a.tv-typed",
+  "result link": "a.tv-link",
+  "section link": ".tv-sections a",
+  "Show more": ".tv-more"
+};
 )js";
 
-// The texts a visitor reads, by what they are.
+// The texts a visitor reads, by what they are, and the engine's links again while focused.
 const QString kReadScript = R"js(JSON.stringify((function () {
-  var q = function (s) { return document.querySelector(s); };
-  var out = {
-    "additional tags": tvContrast(q(".tv-tags b")),
-    "link in the additional tags": tvContrast(q(".tv-tags a")),
-    "count line": tvContrast(q(".tv-status")),
-    "result link": tvContrast(q("a.tv-link")),
-    "highlight": tvContrast(q("a.tv-link mark")),
-    "Show more": tvContrast(q(".tv-more")),
-    "field": tvContrast(q(".text")),
-    "button": tvContrast(q(".button"))
+  var texts = {
+    "additional tags": ".tv-tags b",
+    "count line": ".tv-status",
+    "highlight": "a.tv-link mark",
+    "excerpt": ".tv-excerpt",
+    "highlight in the excerpt": ".tv-excerpt mark"
   };
-  q("a.tv-link").focus();
-  out["focused result link"] = tvContrast(q("a.tv-link"));
-  return out;
+  Object.keys(tvFocusable).forEach(function (what) { texts[what] = tvFocusable[what]; });
+  var focused = {
+    "focused respelled word's link": "a.tv-typed",
+    "focused result link": "a.tv-link",
+    "focused section link": ".tv-sections a"
+  };
+  return Object.assign(tvMeasure(texts, tvContrast, Math.min), tvMeasure(focused, function (link) {
+    link.focus();
+    return tvContrast(link);
+  }, Math.min));
 })()))js";
 
-const QString kFocusScript = R"js(JSON.stringify((function () {
-  var q = function (s) { return document.querySelector(s); };
-  return { field: tvFocusShows(q(".text")), button: tvFocusShows(q(".button")),
-           "result link": tvFocusShows(q("a.tv-link")), "Show more": tvFocusShows(q(".tv-more")) };
-})()))js";
+const QString kFocusScript = R"js(JSON.stringify(tvMeasure(tvFocusable, function (element) {
+  return { shows: tvFocusShows(element), ring: tvRingContrast(element) };
+}, function (a, b) {
+  return { shows: a.shows && b.shows, ring: Math.min(a.ring, b.ring) };
+})))js";
+
+// The results' targets. A link inside a line of text (the count line's, the tags') is left out:
+// the line sets its height.
+const QString kTargetScript = R"js(JSON.stringify(tvMeasure({
+  "result link": "a.tv-link", "section link": ".tv-sections a", "Show more": ".tv-more"
+}, tvRoomyTarget, function (a, b) { return a && b; })))js";
+
+// A page that shows one thing or another of a style.
+struct Shown {
+    const char* name;
+    bool full_text;  // the search of a site's pages, not of the captions alone
+    const char* query;
+};
+
+const Shown kCaptionResults{"the captions' results", false, "garden"};
+const Shown kSimilarSpellings{"the similar spellings", false, "gardn"};
+// Its result has an excerpt and section links, and "comprehnsion" is respelled as the page's
+// "comprehension": the count line links to the search as typed.
+const Shown kFullTextResult{"a full-text result", true, "garden pruning comprehnsion"};
+
+// One page whose three sections hold the words searched for.
+constexpr char kGuidePage[] =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Garden guide</title>"
+    "</head><body><h1>Garden guide</h1><p>Looking after a garden through the year.</p>"
+    "<h2 id=\"roses\">Roses</h2><p>Pruning roses keeps the garden tidy; comprehension grows.</p>"
+    "<h2 id=\"tools\">Tools</h2><p>Sharp garden tools make pruning easy.</p>"
+    "<h2 id=\"soil\">Soil</h2><p>Good garden soil helps after pruning.</p></body></html>";
 
 class StyleSheetTest : public ::testing::TestWithParam<std::string> {
   protected:
@@ -105,14 +219,32 @@ class StyleSheetTest : public ::testing::TestWithParam<std::string> {
         view_ = nullptr;
     }
 
-    void OpenSearch(const QString& query) {
+    PageSettings Settings() const {
         PageSettings settings;
         settings.style = StyleChoice::FromText(GetParam());
         settings.tag_lines.PushBack(R"(<a href="index.html">Back to the home page</a>)");
-        QUrl url = site_.Build(SampleItems(), settings);
-        url.setQuery("q=" + query);
+        return settings;
+    }
+
+    // The search page of a site that holds kGuidePage, written where an export would put it.
+    QUrl BuildFullTextPage() {
+        WriteText(site_folder_ / "guide.html", kGuidePage);
+        const std::string project = site_folder_ / "Tolvane Project/";
+        std::filesystem::create_directories(project);
+        ItemList items;
+        items.SetItemLines({"../guide.html=Garden guide"});
+        return site_.BuildInto(items, project, Settings());
+    }
+
+    void OpenSearch(const Shown& shown) {
+        QUrl url = shown.full_text ? BuildFullTextPage() : site_.Build(SampleItems(), Settings());
+        url.setQuery(QString("q=") + shown.query);
         ASSERT_TRUE(view_->Load(url));
-        ASSERT_TRUE(view_->WaitFor("document.querySelector('a.tv-link mark')"));
+        const QString region = "document.getElementById('tolvane-results')";
+        ASSERT_TRUE(view_->WaitFor(
+            shown.full_text ? region + ".getAttribute('data-shown') == " + JsString(shown.query)
+                            : "document.querySelector('a.tv-link mark')"))
+            << shown.name;
         view_->Run(kContrastScript);
         view_->Run("document.forms.form1.sub.value = 'Garden'");
     }
@@ -125,34 +257,66 @@ class StyleSheetTest : public ::testing::TestWithParam<std::string> {
         return out;
     }
 
+    // Runs `script` (a tvMeasure) on each of `pages` and hands the worst value of each kind of
+    // element to `check`, with the page. A kind that none of the pages showed fails.
+    void MeasureOn(std::initializer_list<Shown> pages, const QString& script,
+                   const std::function<void(const std::string& what, const QJsonValue& worst,
+                                            const char* page)>& check) {
+        std::map<std::string, bool> seen;
+        for (const Shown& page : pages) {
+            OpenSearch(page);
+            if (HasFatalFailure())
+                return;
+            for (const auto& [what, worst] : Read(script)) {
+                seen[what] = seen[what] || !worst.isNull();
+                if (!worst.isNull())
+                    check(what, worst, page.name);
+            }
+        }
+        EXPECT_FALSE(seen.empty());
+        for (const auto& [what, shown] : seen)
+            EXPECT_TRUE(shown) << what << " is on none of the pages";
+    }
+
     PageSite site_;
+    testing::TempFolder site_folder_;
     static PageView* view_;
 };
 
 PageView* StyleSheetTest::view_ = nullptr;
 
+// 4.5:1 for every text, on the captions' results and similar spellings and on a full-text
+// result.
 TEST_P(StyleSheetTest, KeepsTextReadable) {
-    for (const QString query : {"garden", "gardn"}) {  // the count line, then similar spellings
-        OpenSearch(query);
-        const auto ratios = Read(kReadScript);
-        ASSERT_EQ(ratios.size(), 9u);
-        for (const auto& [what, ratio] : ratios) {
-            EXPECT_GE(ratio.toDouble(), 4.5) << what << " with " << query.toStdString();
-        }
-    }
+    MeasureOn({kCaptionResults, kSimilarSpellings, kFullTextResult}, kReadScript,
+              [](const std::string& what, const QJsonValue& ratio, const char* page) {
+                  EXPECT_GE(ratio.toDouble(), 4.5) << what << " in " << page;
+              });
 }
 
+// Every element a visitor reaches with Tab shows its focus, with a ring of 3:1 against
+// whatever it is drawn on.
 TEST_P(StyleSheetTest, ShowsFocus) {
-    OpenSearch("garden");
-    for (const auto& [what, shows] : Read(kFocusScript)) {
-        EXPECT_TRUE(shows.toBool()) << what;
-    }
+    MeasureOn({kCaptionResults, kFullTextResult}, kFocusScript,
+              [](const std::string& what, const QJsonValue& focus, const char* page) {
+                  EXPECT_TRUE(focus["shows"].toBool()) << what << " in " << page;
+                  EXPECT_GE(focus["ring"].toDouble(), 3.0) << what << "'s ring in " << page;
+              });
+}
+
+// 24 by 24 pixels, or the room around them that WCAG 2.5.8 asks of smaller targets.
+TEST_P(StyleSheetTest, GivesTheResultsTargetsRoomToHit) {
+    MeasureOn({kCaptionResults, kFullTextResult}, kTargetScript,
+              [](const std::string& what, const QJsonValue& roomy, const char* page) {
+                  EXPECT_TRUE(roomy.toBool()) << what << " in " << page;
+              });
 }
 
 TEST_P(StyleSheetTest, NeverScrollsSidewaysInANarrowWindow) {
     view_->View().resize(360, 640);
-    OpenSearch("garden");
+    OpenSearch(kCaptionResults);
     EXPECT_EQ(view_->Text("String(window.innerWidth)"), "360");
+    EXPECT_TRUE(view_->Run(kButtonBesideField)->toBool()) << "the button beside the field";
     EXPECT_TRUE(view_->Run(kNoSidewaysScroll)->toBool()) << "with results";
     view_->Run("document.querySelector('.tv-more').click()");
     EXPECT_TRUE(view_->Run(kNoSidewaysScroll)->toBool()) << "with all results";

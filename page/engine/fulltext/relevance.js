@@ -65,14 +65,14 @@ function slipWords(term) {
 }
 
 // The word pieces a query needs: those of its words, of the words they start (a piece or two),
-// of their slips and of the excluded words.
+// of their forms, of their slips and of the excluded words.
 function wordPiecesForQuery(plan, typing) {
   var names = {};
   function add(word) { names[wordPieceName(word)] = true; }
   termsOf(plan, typing).forEach(function (term) {
     add(term.text);
     if (term.text.length > RANKING.shortCommon.letters && !term.quoted) {
-      wordPiecesFrom(term.text, term.typed ? RANKING.prefixes.pieces : 1).forEach(function (name) { names[name] = true; });
+      wordPiecesFrom(term.text, term.typed ? RANKING.prefixes.pieces : 1).concat(formPieces(term)).forEach(function (name) { names[name] = true; });
     }
     slipWords(term).forEach(add);
   });
@@ -80,19 +80,29 @@ function wordPiecesForQuery(plan, typing) {
   return Object.keys(names);
 }
 
-// What stands for a term in the pages' text: { word, postings, share, slip }.
+// Whether a term, a word written with spaces, finds nothing in the pages as it is: neither
+// itself, nor a word it starts, nor a form of it.
+function findsNothing(term) {
+  var word = term.text;
+  return !UNSPACED_SCRIPT.test(word) && !postingsOf(word) && !commonestWithPrefix(word, 1).length && !wordForms(term).length;
+}
+
+// What stands for a term in the pages' text: { word, postings, share, slip, form }.
 function alternativesOf(term) {
   var found = [], prefixes = RANKING.prefixes;
-  function add(word, share, slip) {
+  function add(word, share, slip, form) {
     var postings = postingsOf(word);
-    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip });
+    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip, form: form });
   }
-  add(term.text, 1, false);
+  add(term.text, 1, false, false);
   if (term.short) return found;
   if (!term.quoted) {
-    var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare;
-    commonestWithPrefix(term.text, prefixes.words).forEach(function (word) {
-      add(word, word.length - term.text.length <= prefixes.inflectionLetters ? prefixes.inflectionShare : share, false);
+    var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare, started = commonestWithPrefix(term.text, prefixes.words);
+    started.forEach(function (word) {
+      add(word, word.length - term.text.length <= prefixes.inflectionLetters ? prefixes.inflectionShare : share, false, false);
+    });
+    wordForms(term).forEach(function (word) {
+      if (started.indexOf(word) < 0) add(word, RANKING.forms.share, false, true);
     });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = longSlipWords(term);

@@ -7,12 +7,16 @@
 // more the more strongly it holds them; so does a caption that holds every word, or the whole
 // query as a phrase. A word also stands for the commonest few words it starts (as it matches word
 // starts in captions; nearly as itself when only a few letters longer), the last word as typed
-// for more; a word that is not itself a common word of the site, and is rare beside them,
-// also stands for the common words one slip away, and a long word that finds nothing for the
-// words of the site near it a slip or two away (long_slips.js), but an item that needs such a
-// slip ranks after every item that does not. Short common words ("a", "of", "the") match whole words only.
+// for more, and for the site's words that share its stem, a little less than itself
+// (word_forms.js); a word that finds nothing and is a compound stands for the words it is
+// written of, together (compounds.js). A word that is not itself a common word of the site, and
+// is rare beside them, also stands for the common words one slip away, and a long word that
+// finds nothing for the words of the site near it a slip or two away (long_slips.js), but an
+// item that needs such a slip ranks after every item that does not. Short common words ("a",
+// "of", "the") match whole words only.
 
-// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.slips, RANKING.longSlips and RANKING.shortCommon
+// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.forms, RANKING.compounds,
+// RANKING.slips, RANKING.longSlips and RANKING.shortCommon
 // (ranking_settings.js). The highest weight of a posting is the index's (INDEX_WEIGHT_MOST).
 
 function isShortCommon(word) {

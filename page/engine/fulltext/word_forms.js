@@ -39,16 +39,14 @@ var LANGUAGE_WORDS = {
   fr: "dans pour avec sont cette vous nous mais leur etre plus tout fait elle comme peut aussi entre sans"
 };
 
-// The language whose endings the site's words take: the one its pages declare, else the one
-// whose words its common words hold most often, else none ("").
+// The language whose endings the site's words take: the one its pages declare (none, "", when
+// this has no endings for it), else the one whose words its common words hold most often.
 function siteLanguage() {
-  if (fullText.language === null) fullText.language = declaredLanguage() || languageOfCommonWords();
+  if (fullText.language === null) {
+    var declared = String(fullText.manifest.lang || "").toLowerCase().split("-")[0];
+    fullText.language = !declared ? languageOfCommonWords() : WORD_ENDINGS.hasOwnProperty(declared) ? declared : "";
+  }
   return fullText.language;
-}
-
-function declaredLanguage() {
-  var primary = String(fullText.manifest.lang || "").toLowerCase().split("-")[0];
-  return WORD_ENDINGS.hasOwnProperty(primary) ? primary : "";
 }
 
 function languageOfCommonWords() {
@@ -64,18 +62,17 @@ function languageOfCommonWords() {
   return best;
 }
 
-// The stem of a folded word in the site's language: the word itself when no ending comes off.
+// The stem of a folded word in `language`: the word itself when no ending comes off.
 function stemOf(word, language) {
-  var shortest = RANKING.forms.shortestStem;
-  WORD_ENDINGS[language].forEach(function (step) {
-    for (var k = 0; k < step.length; k++) {
-      var found = step[k].exec(word), ending = found && found[1];
-      if (ending && word.length - ending.length >= shortest) {
-        word = word.slice(0, -ending.length);
-        return;
-      }
-    }
-  });
+  return WORD_ENDINGS[language].reduce(withoutEnding, word);
+}
+
+// `word` without the first ending of `step` that leaves a stem long enough.
+function withoutEnding(word, step) {
+  for (var k = 0; k < step.length; k++) {
+    var found = step[k].exec(word), ending = found && found[1];
+    if (ending && word.length - ending.length >= RANKING.forms.shortestStem) return word.slice(0, -ending.length);
+  }
   return word;
 }
 

@@ -10,20 +10,21 @@ const { loadFullTextEngine, searched } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
 // A site of [caption, text] entries, each page a section of that text, or one for each text of
-// a list (null: an item without a page), its pages declaring `lang`. A site whose pages declare a
-// language lists no common words, so that no word is found as a slip of one ("pakete" of
-// "paket"); one that declares none lists them, to tell its language by.
-function site(entries, lang = "") {
+// a list (null: an item without a page), its pages declaring `lang`. Unless `common` says
+// otherwise, a site whose pages declare a language lists no common words, so that no word is
+// found as a slip of one ("pakete" of "paket"); one that declares none lists them, to tell its
+// language by.
+function site(entries, lang = "", common = !lang) {
   const items = entries.map(([caption, text], k) => ({ caption, link: text === null ? "" : "page" + (k + 1) + ".html" }));
   const pages = [];
   entries.forEach(([, text], k) => {
     if (text !== null) pages.push({ item: k + 1, lang, sections: [].concat(text).map((words) => ({ heading: "", id: "", text: words })) });
   });
-  return { items, files: writeIndex(pages, { commonWords: lang ? 0 : 1000 }) };
+  return { items, files: writeIndex(pages, { commonWords: common ? 1000 : 0 }) };
 }
 
-async function search(entries, query, lang) {
-  const { items, files } = site(entries, lang);
+async function search(entries, query, lang, common) {
+  const { items, files } = site(entries, lang, common);
   const engine = loadFullTextEngine(items, files);
   const found = await searched(engine, query);
   return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
@@ -64,7 +65,8 @@ function loadedEngine() {
   return { engine: loadFullTextEngine(items, files) };
 }
 
-// [what, language declared, site, query, expected captions]
+// [what, language declared, site, query, expected captions, { common: whether the site lists
+// its common words }]
 const FORMS = [
   ["RANKING.forms.share: English: a longer form finds the page of the shorter word", "en", [
     ["Other", "nothing of the kind " + ENGLISH],
@@ -96,6 +98,14 @@ const FORMS = [
     ["Other", "nothing of the kind"],
     ["Manual", "how to read the data"],
   ], "reading", []],
+  ["a language declared that has no endings here: only the plural s comes off", "es", [
+    ["Otro", "nada de eso"],
+    ["Manual", "abrir el archivo"],
+  ], "archivos", ["Manual"]],
+  ["a language declared wins over the site's common words", "es", [
+    ["Other", "nothing of the kind " + ENGLISH],
+    ["Manual", "how to read the data " + ENGLISH],
+  ], "reading", [], { common: true }],
   ["RANKING.forms.shortestStem: a stem shorter than four letters stands for nothing more", "en", [
     ["Other", "nothing of the kind " + ENGLISH],
     ["Pets", "the cat sleeps"],
@@ -110,9 +120,9 @@ const FORMS = [
   ], "\"reading\"", []],
 ];
 
-for (const [what, lang, entries, query, expected] of FORMS) {
+for (const [what, lang, entries, query, expected, { common } = {}] of FORMS) {
   test(what, async () => {
-    assert.deepEqual((await search(entries, query, lang)).captions.sort(), expected);
+    assert.deepEqual((await search(entries, query, lang, common)).captions.sort(), expected);
   });
 }
 

@@ -155,7 +155,8 @@ var RANKING = {
     // part more is a round of loading and another way to split by chance. Range: 2 to 4.
     mostParts: 3,
     // The word pieces looked in for a word's first part: its own and those before it, where the
-    // words it starts with stand in sorted order. Range: 1 to 4.
+    // words it starts with stand in sorted order (the piece before its own at least, as a piece
+    // may begin between the two); each is one more file to load. Range: 2 to 4.
     pieces: 3
   },
 

@@ -20,11 +20,13 @@ function mayBeCompound(term) {
 }
 
 // The parts of the word of `term`, words of the site, or null. Notes in `needed` the word pieces
-// not yet loaded that would tell more, for the fewest parts whose pieces are not all there.
+// not yet loaded that would tell more, for the fewest parts whose pieces are not all there: a
+// split into more parts is looked at once those of fewer are settled.
 function compoundParts(term, needed) {
+  var noted = Object.keys(needed).length;
   for (var parts = 2; parts <= RANKING.compounds.mostParts; parts++) {
     var found = splitInto(term.text, parts, term.typed, needed);
-    if (found || Object.keys(needed).length) return found;
+    if (found || Object.keys(needed).length > noted) return found;
   }
   return null;
 }

@@ -13,18 +13,18 @@ const { writeIndex } = require("./index_writer.js");
 // a list (null: an item without a page), its pages declaring `lang`. Unless `common` says
 // otherwise, a site whose pages declare a language lists no common words, so that no word is
 // found as a slip of one ("pakete" of "paket"); one that declares none lists them, to tell its
-// language by.
-function site(entries, lang = "", common = !lang) {
+// language by. `wordPieceBytes`: the word pieces' size, tiny unless given.
+function site(entries, { lang = "", common = !lang, wordPieceBytes } = {}) {
   const items = entries.map(([caption, text], k) => ({ caption, link: text === null ? "" : "page" + (k + 1) + ".html" }));
   const pages = [];
   entries.forEach(([, text], k) => {
     if (text !== null) pages.push({ item: k + 1, lang, sections: [].concat(text).map((words) => ({ heading: "", id: "", text: words })) });
   });
-  return { items, files: writeIndex(pages, { commonWords: common ? 1000 : 0 }) };
+  return { items, files: writeIndex(pages, { commonWords: common ? 1000 : 0, wordPieceBytes }) };
 }
 
-async function search(entries, query, lang, common) {
-  const { items, files } = site(entries, lang, common);
+async function search(entries, query, options) {
+  const { items, files } = site(entries, options);
   const engine = loadFullTextEngine(items, files);
   const found = await searched(engine, query);
   return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
@@ -65,8 +65,8 @@ function loadedEngine() {
   return { engine: loadFullTextEngine(items, files) };
 }
 
-// [what, language declared, site, query, expected captions, { common: whether the site lists
-// its common words }]
+// [what, language declared, site, query, expected captions, whether the site lists its common
+// words (when not the default)]
 const FORMS = [
   ["RANKING.forms.share: English: a longer form finds the page of the shorter word", "en", [
     ["Other", "nothing of the kind " + ENGLISH],
@@ -105,7 +105,7 @@ const FORMS = [
   ["a language declared wins over the site's common words", "es", [
     ["Other", "nothing of the kind " + ENGLISH],
     ["Manual", "how to read the data " + ENGLISH],
-  ], "reading", [], { common: true }],
+  ], "reading", [], true],
   ["RANKING.forms.shortestStem: a stem shorter than four letters stands for nothing more", "en", [
     ["Other", "nothing of the kind " + ENGLISH],
     ["Pets", "the cat sleeps"],
@@ -120,9 +120,9 @@ const FORMS = [
   ], "\"reading\"", []],
 ];
 
-for (const [what, lang, entries, query, expected, { common } = {}] of FORMS) {
+for (const [what, lang, entries, query, expected, common] of FORMS) {
   test(what, async () => {
-    assert.deepEqual((await search(entries, query, lang, common)).captions.sort(), expected);
+    assert.deepEqual((await search(entries, query, { lang, common })).captions.sort(), expected);
   });
 }
 
@@ -133,10 +133,29 @@ test("RANKING.forms.share: the word itself ranks above the other forms of its st
     ["Word", "reading"],
   ];
   for (const query of ["reading", "reading "]) {
-    const { found, captions } = await search(entries, query, "en");
+    const { found, captions } = await search(entries, query, { lang: "en" });
     assert.deepEqual(captions, ["Word", "Forms"], query);
     assert.equal(found.marks.words.read, 0, query + ": the form is marked");
   }
+});
+
+test("RANKING.forms.words: a word stands for a bounded number of the forms of its stem, the commonest first", async () => {
+  // Each shares "install" with "installations", and none starts with it.
+  const forms = ["installez", "installer", "installe", "installee", "installation"];
+  // Page k holds its form in k + 1 sections.
+  const entries = forms.map((form, k) => ["Page " + k, Array.from({ length: k + 1 }, () => "un " + form)]);
+  const { captions } = await search(entries, "installations", { lang: "fr", wordPieceBytes: 100000 });
+  assert.deepEqual(captions.sort(), ["Page 1", "Page 2", "Page 3", "Page 4"]);
+});
+
+// Pieces of about one word each, with words that start with "read" between it and "reading", and
+// between "reading" and "reads", so that "reading" lies in no piece of "reads" itself.
+test("RANKING.forms.pieces: the forms are looked for in the stem's own piece and the next", async () => {
+  const between = (count) => Array.from({ length: count }, (_, k) => "read" + "abcdefgh"[k] + "x").join(" ");
+  const entries = (count) => [["Other", "the " + between(count) + " readjx readkx readlx"], ["Manual", "reading lines"]];
+  const found = async (count) => (await search(entries(count), "reads ", { lang: "en", wordPieceBytes: 20 })).captions;
+  assert.deepEqual(await found(1), ["Manual"]);
+  assert.deepEqual(await found(2), [], "not in a piece further away");
 });
 
 // [what, site, query, expected captions]
@@ -179,12 +198,22 @@ const COMPOUNDS = [
 
 for (const [what, entries, query, expected] of COMPOUNDS) {
   test("RANKING.compounds: " + what, async () => {
-    assert.deepEqual((await search(entries, query, "de")).captions.sort(), expected);
+    assert.deepEqual((await search(entries, query, { lang: "de" })).captions.sort(), expected);
   });
 }
 
 test("RANKING.compounds: the parts are the query's words, and marked", async () => {
-  const { found } = await search([["Logs", "system protokolle werden geschrieben"]], "systemprotokolle", "de");
+  const { found } = await search([["Logs", "system protokolle werden geschrieben"]], "systemprotokolle", { lang: "de" });
   assert.deepEqual(found.full.terms.map((term) => term.text), ["system", "protokolle"]);
   assert.deepEqual(found.needles, ["system", "protokolle"]);
+});
+
+// Pieces of about one word each, with words that start with "system" between it and where
+// "systemprotokolle" would stand.
+test("RANKING.compounds.pieces: a first part is looked for in the word's own piece and those just before it", async () => {
+  const between = (count) => Array.from({ length: count }, (_, k) => "system" + "abcdefgh"[k] + "x").join(" ");
+  const entries = (count) => [["Andere", "das system " + between(count)], ["Logs", "system protokolle werden geschrieben"]];
+  const found = async (count) => (await search(entries(count), "systemprotokolle", { lang: "de", wordPieceBytes: 20 })).captions;
+  assert.deepEqual(await found(1), ["Logs"]);
+  assert.deepEqual(await found(4), [], "not in a piece further away");
 });

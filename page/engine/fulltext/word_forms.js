@@ -10,8 +10,8 @@
 
 // The endings of each language, on folded words (no accents, "ß" as "ss"): steps applied in
 // order, each taking off the first of its endings that the word has and that leaves a stem
-// long enough. An ending is the last group of its pattern; the letters the pattern asks for
-// before it stay. Light on purpose: plurals, cases and the commonest verb endings, which make
+// long enough. An ending is its pattern's group; the letters the pattern asks for before it
+// stay. Light on purpose: plurals, cases and the commonest verb endings, which make
 // few words of different meanings one.
 var WORD_ENDINGS = {
   // Plurals ("arguments"; not "class", "status", "analysis"), then -ing and -ed, then a final e,

@@ -128,6 +128,48 @@ var RANKING = {
     pieces: 3
   },
 
+  // Word forms (word_forms.js): a query word also stands for the site's words that share its
+  // stem, the word with the endings of its language taken off ("reading": "read", "reads";
+  // "pakete": "paket").
+  forms: {
+    // The shortest stem that stands for other words: a shorter one ("cat" of "cats", "us" of
+    // "uses") starts too many words of other meanings. Range: 4 to 5.
+    shortestStem: 4,
+    // What a form counts for, against the word itself: most often the same word, but the one the
+    // visitor typed says more; below prefixes.inflectionShare, since a word the query starts
+    // holds all of it, and above prefixes.wordStartShare, since a form is no other word.
+    // Range: 0.6 to 0.9.
+    share: 0.8,
+    // The forms a word stands for, those the most sections hold first: a stem has few.
+    // Range: 2 to 8.
+    words: 4,
+    // Word pieces loaded for them, from the stem's own: the forms of a stem stand near it in
+    // sorted order, among the words it starts. Range: 1 to 3.
+    pieces: 2,
+    // When the pages declare no language, the first this many of the site's common words tell it
+    // (word_forms.js, LANGUAGE_WORDS): enough to hold a language's commonest words, few enough
+    // that a site's own words do not outweigh them. Range: 50 to 300.
+    languageWords: 100,
+    // The fewest of a language's own words among them that name it; with fewer, only the endings
+    // safe in any language come off. Range: 2 to 8.
+    languageHits: 3
+  },
+
+  // Compounds (compounds.js): a query word that the pages hold in no form stands for the words of
+  // the site it is written of ("systemprotokolle": "system" and "protokolle"), searched together.
+  compounds: {
+    // The shortest part: shorter words of the site ("sys", "tem") split too many words by
+    // chance. Range: 4 to 5.
+    shortestPart: 4,
+    // The most parts a word is split into: German writes three or four words as one, but each
+    // part more is a round of loading and another way to split by chance. Range: 2 to 4.
+    mostParts: 3,
+    // The word pieces looked in for a word's first part: its own and those before it, where the
+    // words it starts with stand in sorted order (the piece before its own at least, as a piece
+    // may begin between the two); each is one more file to load. Range: 2 to 4.
+    pieces: 3
+  },
+
   // Short common words ("a", "of", "the") match whole words only and stand for no other word.
   shortCommon: {
     // Words this short are short common words. Range: 1 to 3.

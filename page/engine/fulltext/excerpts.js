@@ -17,7 +17,8 @@ var ONE_WORD_CHARACTER = new RegExp("^" + WORD_CHARACTER + "$", "u");
 // Text that folds by lowering its case alone: its words are runs of ASCII letters and digits.
 var FOLDS_BEYOND_ASCII = /(?![\x00-\x7f])[\p{L}\p{N}\p{M}\p{Cf}\p{Co}]/u;
 
-// What the excerpts mark for a search: folded word -> the number of its term, the starts of words
+// What the excerpts mark for a search: folded word (a term, or a slip or a form that stands for
+// one) -> the number of its term, the starts of words
 // that a term stands for ({ text, term }: the term itself, but in quotes), and the marked terms in
 // the query's order. Short common words are marked only when the query holds nothing else.
 function excerptMarks(terms) {
@@ -28,7 +29,7 @@ function excerptMarks(terms) {
     if (!term.pair) {
       marks.words[term.text] = t;
       term.alternatives.forEach(function (a) {
-        if (a.slip && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
+        if ((a.slip || a.form) && !marks.words.hasOwnProperty(a.word)) marks.words[a.word] = t;
       });
     }
     // Pairs mark inside runs of letters alone, where a quote changes nothing.

@@ -29,7 +29,8 @@ var fullText = {
   commonWords: null,  // manifest.common as word -> its place in that list
   commonList: null,   // and as a list, commonest first
   pointers: null,     // item -> true for an item whose page only points elsewhere (manifest.pointers)
-  slips: {}           // a word -> the common words one slip away from it, once worked out
+  slips: {},          // a word -> the common words one slip away from it, once worked out
+  language: null      // the language whose word endings the site's words take, once told (word_forms.js)
 };
 
 // Adds a script element that loads `address` (relative to the page) and calls settled() once
@@ -252,13 +253,13 @@ function eachWordStarting(name, prefix, visit) {
   }
 }
 
-// Up to `most` words of the loaded pieces that start with `prefix` (the prefix itself left out),
-// those that the most sections hold first.
-function commonestWithPrefix(prefix, most) {
+// Up to `most` words of the loaded pieces that start with `prefix` and that accept(word) takes
+// (by default those but the prefix itself), those that the most sections hold first.
+function commonestWithPrefix(prefix, most, accept) {
   var found = [];
   wordPiecesFrom(prefix, Infinity).forEach(function (name) {
     eachWordStarting(name, prefix, function (word, postings) {
-      if (word !== prefix) found.push({ word: word, size: postings.length });
+      if (accept ? accept(word) : word !== prefix) found.push({ word: word, size: postings.length });
     });
   });
   found.sort(function (a, b) { return b.size - a.size || (a.word < b.word ? -1 : 1); });

@@ -7,11 +7,10 @@
 // named on the count line and marked.
 
 // Whether the site's words near `term` are looked at for its slips: a long word, not in quotes,
-// that neither stands on a page nor starts a word there.
+// that finds nothing in the pages as it is.
 function looksForLongSlips(term) {
   var word = term.text;
-  return !term.quoted && word.length >= RANKING.longSlips.shortestWord && !UNSPACED_SCRIPT.test(word) &&
-    !postingsOf(word) && !commonestWithPrefix(word, 1).length;
+  return !term.quoted && word.length >= RANKING.longSlips.shortestWord && findsNothing(term);
 }
 
 // The word pieces to load for the slips of a query's long words, once the pieces of its words

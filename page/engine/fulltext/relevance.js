@@ -7,12 +7,16 @@
 // more the more strongly it holds them; so does a caption that holds every word, or the whole
 // query as a phrase. A word also stands for the commonest few words it starts (as it matches word
 // starts in captions; nearly as itself when only a few letters longer), the last word as typed
-// for more; a word that is not itself a common word of the site, and is rare beside them,
-// also stands for the common words one slip away, and a long word that finds nothing for the
-// words of the site near it a slip or two away (long_slips.js), but an item that needs such a
-// slip ranks after every item that does not. Short common words ("a", "of", "the") match whole words only.
+// for more, and for the site's words that share its stem, a little less than itself
+// (word_forms.js); a word that finds nothing and is a compound stands for the words it is
+// written of, together (compounds.js). A word that is not itself a common word of the site, and
+// is rare beside them, also stands for the common words one slip away, and a long word that
+// finds nothing for the words of the site near it a slip or two away (long_slips.js), but an
+// item that needs such a slip ranks after every item that does not. Short common words ("a",
+// "of", "the") match whole words only.
 
-// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.slips, RANKING.longSlips and RANKING.shortCommon
+// Its numbers are RANKING.fullText, RANKING.prefixes, RANKING.forms, RANKING.compounds,
+// RANKING.slips, RANKING.longSlips and RANKING.shortCommon
 // (ranking_settings.js). The highest weight of a posting is the index's (INDEX_WEIGHT_MOST).
 
 function isShortCommon(word) {
@@ -107,14 +111,14 @@ function slipWords(term) {
 }
 
 // The word pieces a query needs: those of its words, of the words they start (a piece or two),
-// of their slips and of the excluded words.
+// of their forms, of their slips and of the excluded words.
 function wordPiecesForQuery(plan, typing) {
   var names = {};
   function add(word) { names[wordPieceName(word)] = true; }
   termsOf(plan, typing).forEach(function (term) {
     add(term.text);
     if (term.text.length > RANKING.shortCommon.letters && !term.quoted) {
-      wordPiecesFrom(term.text, term.typed ? RANKING.prefixes.pieces : 1).forEach(function (name) { names[name] = true; });
+      wordPiecesFrom(term.text, term.typed ? RANKING.prefixes.pieces : 1).concat(formPieces(term)).forEach(function (name) { names[name] = true; });
     }
     slipWords(term).forEach(add);
   });
@@ -122,28 +126,39 @@ function wordPiecesForQuery(plan, typing) {
   return Object.keys(names);
 }
 
-// What stands for a term in the pages' text: { word, postings, share, slip, form (the word
-// itself or, most often, an inflection of it) }.
+// Whether a term, a word written with spaces, finds nothing in the pages as it is: neither
+// itself, nor a word it starts, nor a form of it.
+function findsNothing(term) {
+  var word = term.text;
+  return !UNSPACED_SCRIPT.test(word) && !postingsOf(word) && !commonestWithPrefix(word, 1).length && !wordForms(term).length;
+}
+
+// What stands for a term in the pages' text: { word, postings, share, slip, form (a form of its
+// stem, marked whole), inflected (the word itself or, most often, an inflection of it, which a
+// heading holding it names) }.
 function alternativesOf(term) {
   var found = [], prefixes = RANKING.prefixes;
-  function add(word, share, slip, form) {
+  function add(word, share, slip, form, inflected) {
     var postings = postingsOf(word);
-    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip, form: form });
+    if (postings) found.push({ word: word, postings: postings, share: share, slip: slip, form: form, inflected: inflected });
   }
-  add(term.text, 1, false, true);
+  add(term.text, 1, false, false, true);
   if (term.short) return found;
   if (!term.quoted) {
-    var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare;
-    commonestWithPrefix(term.text, prefixes.words).forEach(function (word) {
+    var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare, started = commonestWithPrefix(term.text, prefixes.words);
+    started.forEach(function (word) {
       var inflection = word.length - term.text.length <= prefixes.inflectionLetters;
-      add(word, inflection ? prefixes.inflectionShare : share, false, inflection);
+      add(word, inflection ? prefixes.inflectionShare : share, false, false, inflection);
+    });
+    wordForms(term).forEach(function (word) {
+      if (started.indexOf(word) < 0) add(word, RANKING.forms.share, false, true, true);
     });
   }
   var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = longSlipWords(term);
-  longSlips.forEach(function (word) { add(word, RANKING.slips.share, true, false); });
+  longSlips.forEach(function (word) { add(word, RANKING.slips.share, true, false, false); });
   slipWords(term).forEach(function (word) {
     var postings = postingsOf(word);
-    if (postings && postings.pages >= RANKING.slips.rarity * own && longSlips.indexOf(word) < 0) add(word, RANKING.slips.share, true, false);
+    if (postings && postings.pages >= RANKING.slips.rarity * own && longSlips.indexOf(word) < 0) add(word, RANKING.slips.share, true, false, false);
   });
   return found;
 }
@@ -269,7 +284,7 @@ function gatherSections(i, terms, textBest, exact) {
         roomForSection(s);
         if (!sectionBest[s]) mine.push(s);
         if (value > sectionBest[s]) sectionBest[s] = value;
-        if (a.form && t < 31 && a.postings.weights[p] >= INDEX_WEIGHT_HEADING) sectionNamed[s] |= 1 << t;
+        if (a.inflected && t < 31 && a.postings.weights[p] >= INDEX_WEIGHT_HEADING) sectionNamed[s] |= 1 << t;
       }
     }
     for (var m = 0; m < mine.length; m++) {

@@ -44,13 +44,19 @@ function sayIndexNotLoaded(found) {
 }
 
 // A promise kept once the manifest has been read and the word pieces of the query have arrived
-// or failed, then those where the slips of its long words that find nothing may stand. One of
-// these that fails is passed over: the words of the query were looked for.
+// or failed; then, for its words that find nothing, those where the slips of the long ones may
+// stand and those that tell which are compounds (compounds.js); then those of the compounds'
+// parts. One of these later pieces that fails is passed over: the words of the query were
+// looked for.
 function whenSearchable(raw) {
   var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw);
   return fullText.manifestRead.then(function () {
     if (fullText.state !== "ready") return null;
-    return loadParts(wordPiecesForQuery(plan, typing)).then(function () { return loadParts(longSlipPieces(plan, typing)); });
+    return loadParts(wordPiecesForQuery(plan, typing)).then(function () {
+      return Promise.all([loadParts(longSlipPieces(plan, typing)), loadCompoundPieces(plan, typing)]);
+    }).then(function () {
+      return loadParts(wordPiecesForQuery(withCompoundsSplit(plan, typing), typing));
+    });
   });
 }
 
@@ -66,6 +72,7 @@ function findFullTextResults(raw) {
   var plan = parseQuery(trimmed(raw)), typing = typingLastWord(raw), failed = neededPiecesFailed(plan, typing);
   if (fullText.state === "ready" && plan.groups.length && !failed) {
     writeTags();
+    plan = withCompoundsSplit(plan, typing);
     var found = rankFullText(plan, typing);
     if (found.ranking.length) {
       // Short common words are marked only when the query holds nothing else, and then as

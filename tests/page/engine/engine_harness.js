@@ -38,7 +38,7 @@ const makeEngine = new Function("Keyword", "Address", "MsgBox", "window", "docum
 
 const FULL_TEXT_PIECES = PIECES.concat([
   "fullText", "addIndexScript", "loadManifest", "whenSearchable", "INDEX_WEIGHT_MOST", "INDEX_WEIGHT_HEADING", "decodeNumbers", "decodeFirstWords", "decodePostings", "readFirsts", "wordPieceOf", "routePieceName", "textPieceName", "postingsOf",
-  "searchWordsOf", "sectionText", "commonestWithPrefix", "isShortCommon", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
+  "searchWordsOf", "sectionText", "commonestWithPrefix", "isShortCommon", "stemOf", "excerptOf", "excerptMarks", "pageTextOf", "addPageText",
   "showInAddress", "loadPageTexts", "sectionAddress", "loadParts", "showMore", "findFullTextResults",
 ]);
 

@@ -404,14 +404,19 @@ function meaningfulTerms(terms) {
 }
 
 // The sections of a result's page that hold a meaningful word, best first: [{ section, terms
-// (how many it holds), score }]; worked out when the result is shown.
+// (how many it holds), named (1 when its heading holds every one of them, itself or
+// inflected: the section whose heading answers the query), score }]; worked out when the result
+// is shown.
 function resultSections(i, details) {
   if (!details.sections) {
-    var terms = meaningfulTerms(details.terms);
+    var terms = meaningfulTerms(details.terms), all = 0;
+    terms.forEach(function (term, t) { if (t < 31 && !term.optional) all |= 1 << t; });
     var touched = gatherSections(i, terms, new Float64Array(terms.length), []);
-    details.sections = touched.map(function (s) { return { section: s, terms: sectionHeld[s], score: sectionSums[s] }; });
+    details.sections = touched.map(function (s) {
+      return { section: s, terms: sectionHeld[s], named: all && (sectionNamed[s] & all) === all ? 1 : 0, score: sectionSums[s] };
+    });
     clearSections(touched);
-    details.sections.sort(function (a, b) { return b.terms - a.terms || b.score - a.score || a.section - b.section; });
+    details.sections.sort(function (a, b) { return b.terms - a.terms || b.named - a.named || b.score - a.score || a.section - b.section; });
   }
   return details.sections;
 }

@@ -177,6 +177,17 @@ test("the results show their excerpts and section links, then the region says th
   assert.match(results, /<p class="tv-excerpt">Pans and pots, never a <mark>kettle<\/mark>\.<\/p><\/li><\/ol>$/, "one section: no links");
 });
 
+test("the section whose heading holds every word of the query, inflected, comes first among the links, before one that holds them more strongly", async () => {
+  const pages = [{ item: 1, lang: "en", sections: [
+    { heading: "Password", id: "password", text: "Change the password." },
+    { heading: "Changing a password", id: "changing", text: "Run passwd. " + words(0, 40) }] }];
+  const full = loadFullTextEngine([{ caption: "Users", link: "users.html" }], writeIndex(pages, { wordPieceBytes: 4096, textPieceBytes: 4096 }));
+  const page = fakePage(full);
+  full.search("change password");
+  await whenTrue(() => page.region.getAttribute("data-shown") === "change password");
+  assert.match(html(page.list), /<ul class="tv-sections"><li><a href="users.html#changing">Changing a password<\/a><\/li><li><a href="users.html#password">/);
+});
+
 test("page text is put in as text, never as markup", async () => {
   const full = loadFullTextEngine(SITE, writeIndex(PAGES));
   const page = fakePage(full);

@@ -38,9 +38,10 @@ function typingLastWord(raw) {
 // The words of a query's groups as the index has them (searchWordsOf: a word in Chinese,
 // Japanese or Korean as its pairs of characters), each once: { text, word (the query's word it
 // comes from), pair (one of a word's pairs), between (for a pair, the pairs on either side of it
-// in its stretch, else null), optional (a pair that holds a hiragana, which an item need not
-// hold, unless all of its word's pairs do), quoted, group (its number), typed
-// (the last word as typed, which matches as a prefix) }.
+// in its stretch, else null), optional (a pair where two words most often meet, which an item
+// need not hold: holdsHiragana, joinsScripts; unless all of its word's pairs are such), joint
+// (joinsScripts), quoted, group (its number), typed (the last word as typed, which matches as
+// a prefix) }.
 function termsOf(plan, typing) {
   var terms = [], seen = {};
   plan.groups.forEach(function (group, g) {
@@ -54,11 +55,20 @@ function termsOf(plan, typing) {
           return;
         }
         var between = follows(parts[p - 1], part) && follows(part, parts[p + 1]) ? [parts[p - 1], parts[p + 1]] : null;
-        seen[part] = { text: part, word: word, pair: parts.length > 1, between: between, optional: parts.length > 1 && holdsHiragana(part),
-          quoted: group.quoted, group: g, typed: typed };
+        seen[part] = { text: part, word: word, pair: !!charactersOfPair(part) || parts.length > 1, between: between,
+          joint: joinsScripts(parts, p), optional: holdsHiragana(part) || joinsScripts(parts, p), quoted: group.quoted, group: g, typed: typed };
         added.push(seen[part]);
       });
-      if (added.every(function (term) { return term.optional; })) added.forEach(function (term) { term.optional = false; });
+      if (added.length && added.every(function (term) { return term.optional; })) {
+        // A kanji with its ending ("見る"): the kanji stands for the word, as the start of its
+        // pairs ("見ます", "見て"); a word of hiragana alone needs its own pairs.
+        var lone = loneCharacters(word).filter(function (character) { return !seen.hasOwnProperty(character); });
+        if (!lone.length) added.forEach(function (term) { term.optional = false; });
+        lone.forEach(function (character) {
+          seen[character] = { text: character, word: word, pair: true, between: null, joint: false, optional: false, quoted: group.quoted, group: g, typed: false };
+          added.push(seen[character]);
+        });
+      }
       terms.push.apply(terms, added);
     });
   });
@@ -72,12 +82,19 @@ function termsOf(plan, typing) {
 // ("ホスト名削除" on a site without "削除") still finds nothing. An optional pair that nothing
 // holds is left out too.
 function withoutUnheldPairs(terms) {
-  var byText = {};
+  var byText = {}, kept = {};
   terms.forEach(function (term) { byText[term.text] = term; });
   function held(term) { return term.alternatives.length > 0 || term.captions.size > 0; }
-  return terms.filter(function (term) {
+  var left = terms.filter(function (term) {
     return held(term) || !term.optional && !(term.between && term.between.every(function (text) { return held(byText[text]); }));
   });
+  // A pair joining katakana to kanji stays optional only while the pairs on either side stay:
+  // once "名変" is left out of "ホスト名変更", "名" stands in "ト名" alone.
+  left.forEach(function (term) { kept[term.text] = true; });
+  left.forEach(function (term) {
+    if (term.joint && !term.between.every(function (text) { return kept.hasOwnProperty(text); })) term.optional = false;
+  });
+  return left;
 }
 
 // The texts that mark a search's meaningful terms in captions and excerpts, [{ text, term (its

@@ -48,14 +48,51 @@ function follows(a, b) {
 
 var HIRAGANA = /^[\u3040-\u309f]/;
 var HIRAGANA_ALONE = /^[\u3040-\u309f]+$/;
+var KATAKANA = /^[\u30a0-\u30ff\u31f0-\u31ff\uff66-\uff9f]/;
 
-// Whether a pair holds a hiragana: in a word of kanji or katakana, most often a particle or a
-// word's ending ("名の" and "の変" in "ホスト名の変更", "する" in "インストールする"), which a page
-// may put otherwise ("ホスト名を変更", "インストールします"); the word's other pairs say what it
-// is about.
+// The script of a paired character, as far as it tells where Japanese words meet.
+function scriptOf(character) {
+  return HIRAGANA.test(character) ? "hiragana" : KATAKANA.test(character) ? "katakana" : "other";
+}
+
+function staysInScript(part) {
+  var characters = charactersOfPair(part);
+  return !!characters && scriptOf(characters[0]) === scriptOf(characters[1]);
+}
+
+// Pairs of a query word that stand where two words most often meet, which a page may join
+// otherwise, and so need not hold:
+// - a pair that holds a hiragana, in Japanese most often a particle or a word's ending ("名の"
+//   and "の変" in "ホスト名の変更", "する" in "インストールする"; a page has "ホスト名を変更",
+//   "インストールします");
 function holdsHiragana(part) {
   var characters = charactersOfPair(part);
   return !!characters && (HIRAGANA.test(characters[0]) || HIRAGANA.test(characters[1]));
+}
+
+// - pair p of `parts` when it joins katakana and kanji, each in a stretch of two or more ("ド変"
+//   in "パスワード変更"; a page has "パスワードの変更"). A character alone in its script ("名"
+//   in "ホスト名") stands in no other pair, so that pair stays.
+function joinsScripts(parts, p) {
+  var characters = charactersOfPair(parts[p]);
+  return !!characters && scriptOf(characters[0]) !== scriptOf(characters[1]) && follows(parts[p - 1], parts[p]) &&
+    staysInScript(parts[p - 1]) && follows(parts[p], parts[p + 1]) && staysInScript(parts[p + 1]);
+}
+
+// The characters of a word that are neither hiragana nor beside another that is not: "見" in
+// "見る", "変" in "変える". Their word's pairs all hold a hiragana.
+function loneCharacters(word) {
+  var units = [], lone = [], match;
+  PAIRED_CHARACTER.lastIndex = 0;
+  while ((match = PAIRED_CHARACTER.exec(word)) !== null) units.push({ text: match[0], start: match.index, end: PAIRED_CHARACTER.lastIndex });
+  units.forEach(function (unit, k) {
+    function kanaOrApart(other, touching) { return !other || !touching || HIRAGANA.test(other.text); }
+    if (!HIRAGANA.test(unit.text) && kanaOrApart(units[k - 1], units[k - 1] && units[k - 1].end === unit.start) &&
+        kanaOrApart(units[k + 1], units[k + 1] && units[k + 1].start === unit.end)) {
+      lone.push(unit.text);
+    }
+  });
+  return lone;
 }
 
 // What marks a query word in a text: the stretches that its pairs that `kept` keeps make, each

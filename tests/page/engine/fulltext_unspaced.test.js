@@ -21,6 +21,7 @@ const SITE = [
   ["서버 설정", "ko", [["네트워크", "서버에서 네트워크를 설정합니다."]]],
   ["패키지 설치", "ko", [["apt", "패키지를 설치하려면 apt를 사용합니다."]]],
   ["Hostnames", "en", [["Changing", "Change the hostname with hostnamectl."]]],
+  ["アカウント", "ja", [["パスワード", "パスワードの変更には passwd を使います。リモートホストの鍵もあります。ログを見ます。"]]],
 ];
 
 function loadSite() {
@@ -39,7 +40,7 @@ async function captionsFound(query) {
 test("a word inside a sentence of Chinese, Japanese or Korean is found, the page about it first", async () => {
   const cases = [
     // [query, the captions found, in order]
-    ["変更", ["ホスト名の変更", "ネットワークの設定"]],
+    ["変更", ["ホスト名の変更", "ネットワークの設定", "アカウント"]],
     ["インストール", ["パッケージ管理"]],
     ["データベース", ["パッケージ管理"]],
     ["软件包", ["安装软件包"]],
@@ -48,6 +49,7 @@ test("a word inside a sentence of Chinese, Japanese or Korean is found, the page
     ["설치", ["패키지 설치"]],
     ["패키지 설치", ["패키지 설치"]],
     ["hostname", ["Hostnames", "ホスト名の変更"]],
+    ["ログ 見る", ["アカウント"]],  // a kanji with its ending stands for the kanji's pairs: "見ます"
     ["apt", null, ["安装软件包", "패키지 설치", "パッケージ管理"]],  // as before, in any order
   ];
   for (const [query, expected, unordered] of cases) {
@@ -57,18 +59,22 @@ test("a word inside a sentence of Chinese, Japanese or Korean is found, the page
   }
 });
 
-// A pair that joins a hiragana to another character (a particle or an ending: "名の", "の変", "する")
-// need not stand in the page: "ホスト名の変更" finds "ホスト名を変更".
+// A pair that holds a hiragana (a particle or an ending: "名の", "の変", "する"), or joins katakana
+// to kanji ("ド変"), need not stand in the page: "ホスト名の変更" finds "ホスト名を変更",
+// "パスワード変更" finds "パスワードの変更".
 test("a query finds the same pages typed with or without spaces, or with another particle", async () => {
   for (const [typed, others] of [
     ["ホスト名を変更", ["ホスト名の変更", "ホスト名変更", "ホスト名 変更"]],
     ["网络配置", ["网络 配置", "配置网络"]],
     ["서버설정", ["서버 설정"]],
+    ["パスワード変更", ["パスワードの変更", "パスワード 変更"]],
   ]) {
     const expected = await captionsFound(typed);
     assert.ok(expected.length > 0, typed);
     for (const other of others) assert.deepEqual(await captionsFound(other), expected, typed + " / " + other);
   }
+  // "名" stands in no other pair of "ホスト名": "ト名" stays, and "ホスト" alone is not found.
+  assert.deepEqual(await captionsFound("ホスト名"), ["ホスト名の変更"]);
   for (const unknown of ["ホスト名削除", "削除ホスト名"]) {
     assert.deepEqual(await captionsFound(unknown), [], unknown + ": a word that no page holds finds nothing");
   }

@@ -154,6 +154,14 @@ function searched(engine, query) {
   return engine.whenSearchable(query).then(() => engine.findFullTextResults(query));
 }
 
+// The full-text search of `query` on a new engine over `items` whose index is `files`, once its
+// pieces have arrived: { engine, found, captions (of the results, in rank order) }.
+async function searchSite(items, files, query) {
+  const engine = loadFullTextEngine(items, files);
+  const found = await searched(engine, query);
+  return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
+}
+
 // An engine over the items [{ caption, link }] or captions alone.
 function loadEngine(items, window = {}, make = makeEngine, document = fakeDocument()) {
   const list = items.map((item) => (typeof item === "string" ? { caption: item, link: "" } : item));
@@ -201,4 +209,4 @@ function seeded(seed) {
   };
 }
 
-module.exports = { buildOf, loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, fakeDocument, fakeNode, html, fakePage, whenTrue };
+module.exports = { buildOf, loadEngine, buildIndex, ranked, rankedCaptions, seeded, loadFullTextEngine, searched, searchSite, fakeDocument, fakeNode, html, fakePage, whenTrue };

@@ -6,7 +6,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadFullTextEngine, searched } = require("./engine_harness.js");
+const { loadFullTextEngine, searchSite } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
 // A site of [caption, text] entries, each page a section of that text, or one for each text of
@@ -25,9 +25,7 @@ function site(entries, { lang = "", common = !lang, wordPieceBytes } = {}) {
 
 async function search(entries, query, options) {
   const { items, files } = site(entries, options);
-  const engine = loadFullTextEngine(items, files);
-  const found = await searched(engine, query);
-  return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
+  return searchSite(items, files, query);
 }
 
 // Words in each language that nearly every text holds, so that a site that declares no language

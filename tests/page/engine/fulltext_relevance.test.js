@@ -6,7 +6,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert/strict");
-const { loadEngine, loadFullTextEngine, searched } = require("./engine_harness.js");
+const { loadEngine, loadFullTextEngine, searched, searchSite } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
 
@@ -25,9 +25,7 @@ function site(entries, options) {
 
 async function search(entries, query, options) {
   const { items, files } = site(entries, options);
-  const engine = loadFullTextEngine(items, files);
-  const found = await searched(engine, query);
-  return { engine, found, captions: found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption) };
+  return searchSite(items, files, query);
 }
 
 const FILLER = "words that say nothing much about anything at all here";

@@ -8,7 +8,7 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
-const { loadFullTextEngine, searched, fakePage, whenTrue, html } = require("./engine_harness.js");
+const { loadFullTextEngine, searchSite, fakePage, whenTrue, html } = require("./engine_harness.js");
 const { writeIndex } = require("./index_writer.js");
 
 // Pages of three languages and one page of English, each with a caption that names its topic.
@@ -24,17 +24,21 @@ const SITE = [
   ["アカウント", "ja", [["パスワード", "パスワードの変更には passwd を使います。リモートホストの鍵もあります。ログを見ます。"]]],
 ];
 
+function siteItems() {
+  return SITE.map(([caption], k) => ({ caption, link: "page" + (k + 1) + ".html" }));
+}
+
+function siteFiles() {
+  return writeIndex(SITE.map(([, lang, sections], k) => ({ item: k + 1, lang,
+    sections: sections.map(([heading, text], s) => ({ heading, id: "s" + s, text })) })));
+}
+
 function loadSite() {
-  const items = SITE.map(([caption], k) => ({ caption, link: "page" + (k + 1) + ".html" }));
-  const pages = SITE.map(([, lang, sections], k) => ({ item: k + 1, lang,
-    sections: sections.map(([heading, text], s) => ({ heading, id: "s" + s, text })) }));
-  return { items, engine: loadFullTextEngine(items, writeIndex(pages)) };
+  return { engine: loadFullTextEngine(siteItems(), siteFiles()) };
 }
 
 async function captionsFound(query) {
-  const { items, engine } = loadSite();
-  const found = await searched(engine, query);
-  return found.ranking.slice(0, found.ranking.length).map((i) => items[i - 1].caption);
+  return (await searchSite(siteItems(), siteFiles(), query)).captions;
 }
 
 test("a word inside a sentence of Chinese, Japanese or Korean is found, the page about it first", async () => {

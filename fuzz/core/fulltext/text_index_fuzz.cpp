@@ -163,9 +163,10 @@ std::vector<FuzzedPage> ReadPages(std::string_view input) {
     return pages;
 }
 
-std::vector<std::string> FoldedWords(std::string_view text) {
+// The words the index keeps of a text.
+std::vector<std::string> SearchWords(std::string_view text) {
     std::vector<std::string> words;
-    tolvane::ForEachFoldedWord(text, [&words](std::string_view word) { words.emplace_back(word); });
+    tolvane::ForEachSearchWord(text, [&words](std::string_view word) { words.emplace_back(word); });
     return words;
 }
 
@@ -195,9 +196,9 @@ struct Expected {
 // term's id when that holds a word its heading shows (the writer counts them as the term's
 // heading, and the shown words as its text).
 std::vector<std::string> SectionWords(const PageSection& section, std::string_view description) {
-    std::vector<std::string> words = FoldedWords(section.heading);
+    std::vector<std::string> words = SearchWords(section.heading);
     if (section.level == tolvane::kLinkedTermLevel) {
-        const std::vector<std::string> id = FoldedWords(section.id);
+        const std::vector<std::string> id = SearchWords(section.id);
         const bool names_term = std::any_of(id.begin(), id.end(), [&](const std::string& word) {
             return std::find(words.begin(), words.end(), word) != words.end();
         });
@@ -206,7 +207,7 @@ std::vector<std::string> SectionWords(const PageSection& section, std::string_vi
         }
     }
     for (const std::string_view text : {std::string_view(section.text), description}) {
-        for (std::string& word : FoldedWords(text)) {
+        for (std::string& word : SearchWords(text)) {
             words.push_back(std::move(word));
         }
     }
@@ -642,6 +643,12 @@ void CheckManifest(const Build& build, const std::string& name, std::size_t page
     CheckRoutes(build, CheckTextPieces(build.texts, expected),
                 MemberOf(manifest, "routes", Kind::kString).text);
     CheckCommonWords(MemberOf(manifest, "common", Kind::kString).text, expected);
+    const std::vector<std::uint32_t> pointers =
+        IndexNumbers(MemberOf(manifest, "pointers", Kind::kString).text);
+    Require(pointers.size() <= pages, "pointers: at most the pages");
+    for (const std::uint32_t step : pointers) {
+        Require(step >= 1, "pointers: items in ascending order");
+    }
 }
 
 }  // namespace

@@ -144,11 +144,14 @@ std::string_view LastPart(std::string_view path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+bool IsIndexPageName(std::string_view name) {
+    return name == "index.html" || name == "index.htm";
+}
+
 // Whether a path names a folder's page: the folder itself, or its index.html.
 bool NamesFolderPage(std::string_view path) {
     const std::string_view last = LastPart(path);
-    return last.empty() || last == "." || last == ".." || last == "index.html" ||
-           last == "index.htm";
+    return last.empty() || last == "." || last == ".." || IsIndexPageName(last);
 }
 
 // The parts of a path apart by "/", with "." and ".." taken away as a browser does, and a page
@@ -167,7 +170,7 @@ std::vector<std::string_view> PathParts(std::string_view path) {
         }
         at = end + 1;
     }
-    if (!parts.empty() && (parts.back() == "index.html" || parts.back() == "index.htm")) {
+    if (!parts.empty() && IsIndexPageName(parts.back())) {
         parts.pop_back();
     }
     return parts;
@@ -179,19 +182,15 @@ std::string_view WithoutExtension(std::string_view part) {
 }
 
 // Whether a whole address of the published site ("https://example.org/3/library/os.html", or
-// "/3/library/os.html") names the page at `path`: the same file name, but for its extension, and
-// the same folder's name above it. A folder's page (a site's home, "guide/") on either side is
-// taken for the page itself: where the site is published says nothing of its folders' names here.
+// "/3/library/os.html") names the page at `path`: the same file name, but for its extension. The
+// folders above are not compared: the site may be published below folders of other names ("3/"
+// for "html/"). A folder's page (a site's home, "guide/") on either side is taken for the page
+// itself, for the same reason.
 bool PublishedAddressNames(std::string_view address, std::string_view path) {
     if (NamesFolderPage(address) || NamesFolderPage(path)) {
         return true;
     }
-    const std::vector<std::string_view> named = PathParts(address);
-    const std::vector<std::string_view> own = PathParts(path);
-    if (WithoutExtension(named.back()) != WithoutExtension(own.back())) {
-        return false;
-    }
-    return named.size() < 2 || own.size() < 2 || named[named.size() - 2] == own[own.size() - 2];
+    return WithoutExtension(LastPart(address)) == WithoutExtension(LastPart(path));
 }
 
 }  // namespace
@@ -227,23 +226,19 @@ IndexedPage IndexPage(const PageText& page, std::string_view path) {
             indexed.sections.push_back(std::move(*found));
         }
     };
-    const auto finish = [&] {
-        indexed.text_words = opening.Words();
-        indexed.text_opening = opening.Hash();
-        return indexed;
-    };
     if (page.sections.empty()) {
         // The description alone: searched as the text of a section 0 that shows nothing.
         if (!page.description.empty()) {
             add(0, PageSection{}, page.description);
         }
-        return finish();
     }
     for (std::size_t i = 0; i < page.sections.size(); ++i) {
         add(static_cast<int>(i), page.sections[i],
             i == 0 ? std::string_view(page.description) : std::string_view());
     }
-    return finish();
+    indexed.page_text_words = opening.Words();
+    indexed.text_opening = opening.Hash();
+    return indexed;
 }
 
 }  // namespace tolvane

@@ -42,12 +42,12 @@ struct IndexedPage {
     // it sends its readers to another page (PageText::refers_to), how many words its sections'
     // text holds, and a hash of its first kOpeningWords of them, which many stubs share.
     bool refers_elsewhere = false;
-    std::uint32_t text_words = 0;
+    std::uint32_t page_text_words = 0;
     std::uint64_t text_opening = 0;
 };
 
 // The words of a text's opening that tell stubs sharing it ("The first edition of the book is
-// no longer distributed ...") from pages that start alike.
+// no longer distributed ...") from pages that start alike. Range: 8 to 20.
 inline constexpr std::uint32_t kOpeningWords = 12;
 
 // Looks words up in a map by a view, without making a string of it.
@@ -65,7 +65,7 @@ IndexedPage IndexPage(const PageText& page, std::string_view path = {});
 // Whether `address` (as a page writes it) names a page other than the one at `path` (a path
 // with "/" between folders). A relative address is taken from the page's folder; a whole address
 // of the published site ("https://example.org/3/library/os.html") names the page when it ends in
-// the page's name, but for its extension, and its folder's name; a folder's page on either side
+// the page's file name, but for its extension; a folder's page on either side
 // ("https://example.org/3/", "guide/index.html") is taken for the page itself, as the published
 // folders' names need not be the site folder's.
 bool NamesAnotherPage(std::string_view address, std::string_view path);

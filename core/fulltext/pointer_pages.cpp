@@ -3,7 +3,7 @@
 namespace tolvane {
 
 void PointerPages::Add(int item, const IndexedPage& page) {
-    pages_.push_back({item, page.refers_elsewhere, page.text_words, page.text_opening});
+    pages_.push_back({item, page.refers_elsewhere, page.page_text_words, page.text_opening});
     ++openings_[page.text_opening];
 }
 
@@ -12,7 +12,7 @@ std::vector<int> PointerPages::Items() const {
     for (const Page& page : pages_) {
         const bool stub = page.text_words <= kMostStubWords &&
                           openings_.at(page.text_opening) >= kLeastSharedOpenings;
-        if (page.refers_elsewhere || page.text_words < kNearlyEmptyWords || stub) {
+        if (page.refers_elsewhere || page.text_words < kLeastTextWords || stub) {
             items.push_back(page.item);
         }
     }

@@ -14,12 +14,14 @@
 namespace tolvane {
 
 // A page whose text holds fewer words says nothing of its own (a title alone, headings alone).
-// One word is enough to keep a page: a short page may be the answer.
-inline constexpr std::uint32_t kNearlyEmptyWords = 1;
+// One word is enough to keep a page: a short page may be the answer. Range: 1 to 3.
+inline constexpr std::uint32_t kLeastTextWords = 1;
 // A page of at most this many words of text whose opening (kOpeningWords) at least
 // kLeastSharedOpenings pages of the site share is a stub of a kind the site has many of ("There is
 // a new edition of the book and this is an old link. ..."); a page that answers opens in words of
-// its own.
+// its own. The words are the index's: Chinese, Japanese and Korean count a word a pair of
+// characters, so a stub in those languages must be shorter in characters. Ranges: 100 to 300
+// words, 2 to 5 pages.
 inline constexpr std::uint32_t kMostStubWords = 160;
 inline constexpr int kLeastSharedOpenings = 3;
 

@@ -606,20 +606,22 @@ std::string LanguageTag(std::string_view lang) {
     return looks_so ? tag : std::string();
 }
 
-// The address in a refresh's content ("5; url='next.html'"), "" when it names none (a page that
-// reloads itself).
+// The address in a refresh's content ("5; url='next.html'", or "0; next.html" as browsers also
+// take it), "" when it names none (a page that reloads itself).
 std::string RefreshAddress(std::string_view content) {
-    const std::string lower = AsciiLowerCase(content);
-    const std::size_t url = lower.find("url");
-    if (url == std::string::npos) {
+    const std::size_t semicolon = content.find_first_of(";,");
+    if (semicolon == std::string_view::npos) {
         return "";
     }
-    std::string_view address = content.substr(url + 3);
-    const std::size_t equals = address.find_first_not_of(" \t\n\f\r");
-    if (equals == std::string_view::npos || address[equals] != '=') {
-        return "";
+    std::string_view address = content.substr(semicolon + 1);
+    address.remove_prefix(std::min(address.find_first_not_of(" \t\n\f\r"), address.size()));
+    if (AsciiLowerCase(address.substr(0, 3)) == "url") {
+        const std::size_t equals = address.find_first_not_of(" \t\n\f\r", 3);
+        if (equals != std::string_view::npos && address[equals] == '=') {
+            address = address.substr(equals + 1);
+        }
     }
-    std::string trimmed = CollapseWhitespace(address.substr(equals + 1));
+    std::string trimmed = CollapseWhitespace(address);
     if (!trimmed.empty() && (trimmed.front() == '\'' || trimmed.front() == '"')) {
         const char quote = trimmed.front();
         trimmed.erase(0, 1);

@@ -150,7 +150,10 @@ bool HasNonAscii(std::string_view word) {
 }  // namespace
 
 bool IsPairedCharacter(char32_t code) {
-    // Kept in step with PAIRED_CHARACTER in page/engine/fulltext/search_words.js.
+    // Kept in step with PAIRED_CHARACTER in page/engine/fulltext/search_words.js. Folding turns
+    // some of these into others before they are cut (halfwidth katakana into katakana, radicals
+    // into ideographs, compatibility jamo into conjoining jamo, which are not paired); they are
+    // listed as the page lists them.
     constexpr struct {
         char32_t first;
         char32_t last;

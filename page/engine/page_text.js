@@ -40,7 +40,7 @@ function mendButton(button) {
 // The respelled word's link in the count line takes the colour of the text around it, underlined,
 // unless the style sheet gives it one: a browser's own link blue is hard to read on dark styles.
 var BASE_STYLE =
-  "a.tv-typed{color:inherit;text-decoration:underline}" +
+  ".tv-typed{color:inherit;text-decoration:underline}" +
   ".tv-results{max-width:100%;overflow-wrap:anywhere;word-wrap:break-word}" +
   ".tv-results img,.tv-results video,.tv-results iframe{max-width:100%;height:auto}" +
   ".tv-list{list-style:none;margin:0;padding:0}" +

@@ -42,8 +42,7 @@ var RANKING = {
     // caption search's nearness, but weaker, as the text's strength counts beside it.
     // Range: 0 to 0.5.
     captionNearness: 0.25,
-    // Bonus, times the words' rarities, for a caption holding every word, or a heading (see
-    // headingAsCaption). Range: 0.2 to 1.
+    // Bonus, times the words' rarities, for a caption holding every word. Range: 0.2 to 1.
     together: 0.5,
     // A heading that holds every meaningful word of a question of two or more, itself or
     // inflected ("Reading and Writing Files" for "read a file"), names what its section is about

@@ -161,7 +161,9 @@ function alternativesOf(term) {
   }
   add(term.text, 1, false, false, true);
   if (term.short) return found;
-  if (!term.quoted) {
+  // A pair of characters is a whole word of the index: the words it starts are other pairs'
+  // characters with a voicing mark ("スド" for "スト"), not its forms.
+  if (!term.quoted && !charactersOfPair(term.text)) {
     var share = term.typed ? prefixes.typedShare : prefixes.wordStartShare, started = commonestWithPrefix(term.text, prefixes.words);
     started.forEach(function (word) {
       var inflection = word.length - term.text.length <= prefixes.inflectionLetters;
@@ -324,19 +326,24 @@ function clearSections(touched) {
   }
 }
 
+// The bits (as sectionTerms has them) of the terms a heading must hold to name what the query
+// asks: the meaningful ones but the optional pairs, of the first 31.
+function namingMask(terms) {
+  var all = 0;
+  meaningfulTerms(terms).forEach(function (term) {
+    var t = terms.indexOf(term);
+    if (t < 31 && !term.optional) all |= 1 << t;
+  });
+  return all;
+}
+
 // Whether one of the touched sections has a heading that holds every meaningful term, of two or
 // more (itself or an inflection: "Reading and Writing Files" for "read a file"): a heading that
 // names what a question of several words asks names what its section is about, as a caption
 // names its page. One word in a heading says less: a page has many headings.
 function headingNamesAll(terms, touched) {
-  var all = 0, count = 0;
-  meaningfulTerms(terms).forEach(function (term) {
-    var t = terms.indexOf(term);
-    if (t < 31 && !term.optional) {
-      all |= 1 << t;
-      count++;
-    }
-  });
+  var all = namingMask(terms), count = 0;
+  for (var bits = all; bits; bits &= bits - 1) count++;
   for (var s = 0; s < touched.length && count > 1; s++) if ((sectionNamed[touched[s]] & all) === all) return true;
   return false;
 }
@@ -391,7 +398,7 @@ function judgeItem(i, terms, plan, phrases) {
     var term = terms[t], match = term.captions.get(i);
     if (term.optional && !textBest[t] && !match) continue;  // adds nothing, and is no slip
     if (!exact[t] && !(match && !match.slip)) (slipped || (slipped = [])).push(t);
-    var naming = named && !term.short ? settings.headingAsCaption : 0;
+    var naming = named && !term.short && !term.optional ? settings.headingAsCaption : 0;
     score += term.weight * (settings.captionWeight * Math.max(captionScore(match), naming) + textBest[t]);
     weights += term.weight;
   }
@@ -426,8 +433,7 @@ function meaningfulTerms(terms) {
 // is shown.
 function resultSections(i, details) {
   if (!details.sections) {
-    var terms = meaningfulTerms(details.terms), all = 0;
-    terms.forEach(function (term, t) { if (t < 31 && !term.optional) all |= 1 << t; });
+    var terms = meaningfulTerms(details.terms), all = namingMask(terms);
     var touched = gatherSections(i, terms, new Float64Array(terms.length), []);
     details.sections = touched.map(function (s) {
       return { section: s, terms: sectionHeld[s], named: all && (sectionNamed[s] & all) === all ? 1 : 0, score: sectionSums[s] };

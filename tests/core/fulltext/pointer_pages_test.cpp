@@ -23,15 +23,18 @@ TEST(PointerPagesTest, TellsWhetherAnAddressNamesAnotherPage) {
         {"./", "/site/guide/index.html", false},
         {"#top", "/site/a.html", false},
         {"", "/site/a.html", false},
-        // a published site's whole addresses: the page's name and its folder's; a folder's
-        // page is taken for the page itself
+        // a published site's whole addresses: the page's file name; a folder's page is taken
+        // for the page itself
         {"https://docs.example.org/3/library/os.html", "/srv/html/library/os.html", false},
         {"https://docs.example.org/3/library/os", "/srv/html/library/os.html", false},
         {"https://example.org/guide/", "/srv/site/guide/index.html", false},
         {"https://example.org/guide", "/srv/site/guide/index.html", false},
         {"/library/os.html", "/srv/html/library/os.html", false},
         {"https://docs.example.org/3/library/sys.html", "/srv/html/library/os.html", true},
-        {"https://docs.example.org/3/howto/os.html", "/srv/html/library/os.html", true},
+        {"https://docs.example.org/3/glossary.html", "/srv/html/glossary.html", false},
+        // pages of one name in two folders are not told apart: the published folders' names
+        // need not be the site folder's
+        {"https://docs.example.org/3/howto/os.html", "/srv/html/library/os.html", false},
         {"https://example.org/", "/srv/site/guide.html", false},
         {"https://docs.example.org/3/", "/srv/html/index.html", false},
         {"https://docs.example.org/3/index.html", "/srv/html/index.html", false},
@@ -47,7 +50,7 @@ TEST(PointerPagesTest, TellsWhetherAnAddressNamesAnotherPage) {
 // A page of `words` words of text, opening with `opening` (a stand-in for its hash).
 IndexedPage PageOf(std::uint32_t words, std::uint64_t opening, bool refers_elsewhere = false) {
     IndexedPage page;
-    page.text_words = words;
+    page.page_text_words = words;
     page.text_opening = opening;
     page.refers_elsewhere = refers_elsewhere;
     return page;
@@ -55,10 +58,10 @@ IndexedPage PageOf(std::uint32_t words, std::uint64_t opening, bool refers_elsew
 
 TEST(PointerPagesTest, NamesPagesThatReferElsewhereSayNothingOrOpenAsManyStubsDo) {
     PointerPages pages;
-    pages.Add(1, PageOf(400, 1));                // answers
-    pages.Add(2, PageOf(400, 2, true));          // a redirect, whatever its text
-    pages.Add(3, PageOf(0, 3));                  // headings alone
-    pages.Add(4, PageOf(kNearlyEmptyWords, 4));  // short, but its own words
+    pages.Add(1, PageOf(400, 1));              // answers
+    pages.Add(2, PageOf(400, 2, true));        // a redirect, whatever its text
+    pages.Add(3, PageOf(0, 3));                // headings alone
+    pages.Add(4, PageOf(kLeastTextWords, 4));  // short, but its own words
     for (int item = 5; item < 5 + kLeastSharedOpenings; ++item) {
         pages.Add(item, PageOf(kMostStubWords, 50));  // stubs that open alike
     }

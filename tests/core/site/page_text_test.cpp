@@ -376,6 +376,8 @@ TEST(PageTextTest, RefersToTheAddressOfARefreshOrACanonicalLink) {
         {"spaces, case and quotes",
          "<meta HTTP-EQUIV=' Refresh ' content='5;URL = \"../a b.html\" '>", "../a b.html"},
         {"a refresh that reloads the page", "<meta http-equiv=refresh content=30>", ""},
+        {"an address without url=", "<meta http-equiv=refresh content='0; other.html'>",
+         "other.html"},
         {"a canonical link", "<link rel='Canonical' href=' https://example.org/3/os.html '>",
          "https://example.org/3/os.html"},
         {"among other relations", "<link rel='alternate canonical' href=/x.html>", "/x.html"},

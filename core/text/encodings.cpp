@@ -48,6 +48,21 @@ std::uint64_t WordAt(std::string_view bytes, std::size_t at) {
     return word;
 }
 
+// The index of the first byte at or after `from` that is not ASCII, or the text's size; eight
+// bytes are looked at together while they are all ASCII.
+std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
+    std::size_t i = from;
+    while (i + sizeof(std::uint64_t) <= bytes.size() && (WordAt(bytes, i) & kHighBits) == 0) {
+        i += sizeof(std::uint64_t);
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
 // Whether every byte is ASCII: the bytes or'ed together eight at a time, with no branch per word
 // (the last word may overlap the one before). Most lists are ASCII throughout, so this is the
 // whole check for nearly every line.
@@ -66,21 +81,6 @@ bool IsAscii(std::string_view bytes) {
     seen |= WordAt(bytes, bytes.size() - kWord);
     return (seen & kHighBits) == 0;
 }
-
-// The index of the first byte at or after `from` that is not ASCII, or the text's size; eight
-// bytes are looked at together while they are all ASCII.
-std::size_t SkipAscii(std::string_view bytes, std::size_t from) {
-    std::size_t i = from;
-    while (i + sizeof(std::uint64_t) <= bytes.size() && (WordAt(bytes, i) & kHighBits) == 0) {
-        i += sizeof(std::uint64_t);
-    }
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
-        ++i;
-    }
-    return i;
-}
-
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t character) {
     if (character < 0x80) {

@@ -34,6 +34,9 @@ inline constexpr char32_t kReplacementCodePoint = U'\uFFFD';
 // `at` moved past that byte alone.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& at);
 
+// Whether every byte of `bytes` is ASCII.
+bool IsAscii(std::string_view bytes);
+
 // Appends the UTF-8 sequence of `character` (at most U+10FFFF) to `out`.
 void AppendUtf8(std::string& out, char32_t character);
 

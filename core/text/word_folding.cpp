@@ -142,11 +142,6 @@ class SearchWordCutter {
     bool alone_ = false;
 };
 
-bool HasNonAscii(std::string_view word) {
-    return std::any_of(word.begin(), word.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
-}
-
 }  // namespace
 
 bool IsPairedCharacter(char32_t code) {
@@ -177,10 +172,10 @@ bool IsPairedCharacter(char32_t code) {
 void ForEachSearchWord(std::string_view text,
                        const std::function<void(std::string_view word)>& on_word) {
     ForEachFoldedWord(text, [&on_word](std::string_view word) {
-        if (HasNonAscii(word)) {
-            SearchWordCutter(word, on_word).Cut();
-        } else {
+        if (IsAscii(word)) {
             on_word(word);
+        } else {
+            SearchWordCutter(word, on_word).Cut();
         }
     });
 }

@@ -55,8 +55,9 @@ function termsOf(plan, typing) {
           return;
         }
         var between = follows(parts[p - 1], part) && follows(part, parts[p + 1]) ? [parts[p - 1], parts[p + 1]] : null;
+        var joint = joinsScripts(parts, p);
         seen[part] = { text: part, word: word, pair: !!charactersOfPair(part) || parts.length > 1, between: between,
-          joint: joinsScripts(parts, p), optional: holdsHiragana(part) || joinsScripts(parts, p), quoted: group.quoted, group: g, typed: typed };
+          joint: joint, optional: joint || holdsHiragana(part), quoted: group.quoted, group: g, typed: typed };
         added.push(seen[part]);
       });
       if (added.length && added.every(function (term) { return term.optional; })) {
@@ -173,7 +174,9 @@ function alternativesOf(term) {
       if (started.indexOf(word) < 0) add(word, RANKING.forms.share, false, true, true);
     });
   }
-  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = longSlipWords(term);
+  // Only a word that neither itself, nor the words it starts, nor its forms stand for looks for
+  // long slips: asking the others (findsNothing) would walk their pieces again.
+  var own = found.reduce(function (most, a) { return Math.max(most, a.postings.pages); }, 0), longSlips = found.length ? [] : longSlipWords(term);
   longSlips.forEach(function (word) { add(word, RANKING.slips.share, true, false, false); });
   slipWords(term).forEach(function (word) {
     var postings = postingsOf(word);
